@@ -7,9 +7,10 @@
 namespace bench {
 
 // A controller text in the older layout that imported files still carry: 16 levels, then
-// sources "SRC 1".. and destinations "DST 1".. whose rows have no group-id columns. Each
-// 8-character name is read padded with blanks, so no number ends it and every device becomes a
-// group of its own; the 4-character names fall into a thousand groups.
+// sources "SRC1".. and destinations "DST1".. whose rows have no group-id columns. Each
+// 8-character name (at most 7 characters up to 999999 devices) is read padded with blanks, so no
+// number ends it and every device becomes a group of its own; the 4-character names fall into a
+// thousand groups.
 inline std::string ControllerTextWithoutGroupIds(int devices)
 {
     std::string text = "[LEVEL_TABLE]\n";
@@ -23,11 +24,11 @@ inline std::string ControllerTextWithoutGroupIds(int devices)
     };
     text += "\n[PHYS_SRC_TABLE]\n";
     for (int device = 1; device <= devices; ++device)
-        text += velk::Format("   %d , \"SRC %d\" , \"S%03d\" , OFF", device - 1, device, device % 1000) + levels(device) +
+        text += velk::Format("   %d , \"SRC%d\" , \"S%03d\" , OFF", device - 1, device, device % 1000) + levels(device) +
                 "\n";
     text += "\n[PHYS_DST_TABLE]\n";
     for (int device = 1; device <= devices; ++device)
-        text += velk::Format("   %d , \"DST %d\" , \"D%03d\" , 1, OFF", device - 1, device, device % 1000) + levels(device) +
+        text += velk::Format("   %d , \"DST%d\" , \"D%03d\" , 1, OFF", device - 1, device, device % 1000) + levels(device) +
                 "\n";
     return text + "\n[QX7_END]\n";
 }

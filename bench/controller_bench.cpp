@@ -3,9 +3,14 @@
 // custom status on every device. Every panel editor and every send run loads this model, so
 // rendering, parsing and copying it are measured against a floor: the same text split into
 // lines. Arguments: the number of sources (and of destinations), and whether the tables other
-// than the catalogues are filled (1) or left empty (0), which shows the cost per device.
+// than the catalogues are filled (1) or left empty (0), which shows the cost per device. The
+// catalogue's read is measured without group ids and with them, and how it grows with the
+// number of devices (BM_ReadGrowth).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -145,8 +150,15 @@ void BM_SplitLines(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
-// Catalogue rows without group ids (2000 sources and 2000 destinations, each its own group)
+// Catalogue rows without group ids (the sources and as many destinations, each its own group)
 // against the same catalogue with them: the text the first read gives when rendered again.
+std::string TextWithIds(int devices)
+{
+    CQX7Editor source;
+    source.ParseConfigText(bench::ControllerTextWithoutGroupIds(devices), "QX7");
+    return source.RenderConfigText();
+}
+
 void BM_ParseWithoutGroupIds(benchmark::State& state)
 {
     const std::string text = bench::ControllerTextWithoutGroupIds(static_cast<int>(state.range(0)));
@@ -158,9 +170,7 @@ void BM_ParseWithoutGroupIds(benchmark::State& state)
 
 void BM_ParseWithGroupIds(benchmark::State& state)
 {
-    CQX7Editor source;
-    source.ParseConfigText(bench::ControllerTextWithoutGroupIds(static_cast<int>(state.range(0))), "QX7");
-    const std::string text = source.RenderConfigText();
+    const std::string text = TextWithIds(static_cast<int>(state.range(0)));
     CQX7Editor model;
     for (auto _ : state)
         model.ParseConfigText(text, "QX7");
@@ -169,6 +179,41 @@ void BM_ParseWithGroupIds(benchmark::State& state)
 
 BENCHMARK(BM_ParseWithoutGroupIds)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseWithGroupIds)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// How the read grows from 500 devices to 2000, in processor time: each iteration reads the text
+// of 500 devices and then the text of 2000, each into a model of its own, and the growth is the
+// median of the iterations' ratios of the two. What else runs on the machine lengthens a read's
+// processor time too (the caches and the cores are shared), but the two reads of an iteration
+// take turns within milliseconds, so it falls on both alike; the median leaves out the iterations
+// in which it fell on one of them. About 4 while groups are found through their index, 8 and more
+// where a look-up scans the groups. Argument: without group ids (0) or with them (1).
+void BM_ReadGrowth(benchmark::State& state)
+{
+    const auto text = state.range(0) == 0 ? bench::ControllerTextWithoutGroupIds : TextWithIds;
+    const std::string texts[] = {text(500), text(2000)};
+    CQX7Editor models[2];
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double took[2];
+        for (size_t size = 0; size < 2; ++size) {
+            const double start = ProcessSeconds();
+            models[size].ParseConfigText(texts[size], "QX7");
+            took[size] = ProcessSeconds() - start;
+        }
+        ratios.push_back(took[1] / took[0]);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    state.counters["growth"] = ratios[ratios.size() / 2];
+}
+
+BENCHMARK(BM_ReadGrowth)->Arg(0)->Arg(1)->Iterations(31)->Unit(benchmark::kMillisecond);
 
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {

@@ -420,6 +420,12 @@ int CTsxDataStore::GetDeviceData(const std::string& name, CQrtData& header) cons
     return devices_.GetDeviceData(name, header);
 }
 
+CTsxDataStore::ContentMark CTsxDataStore::GetContentMark() const
+{
+    Lock lock(*this);
+    return {objectChanges_ + objectRemovals_, devices_.GetGeneration()};
+}
+
 CDeviceList CTsxDataStore::CopyDeviceList() const
 {
     Lock lock(*this);

@@ -246,6 +246,15 @@ public:
     int GetDeviceData(const std::string& name, CQrtData& header) const;
     // A copy of the whole list, for a run that walks it while others may change it.
     CDeviceList CopyDeviceList() const;
+    // Where what a save keeps of the store stands: the mark moves with every object written,
+    // made, linked or removed and every change of the device list (its generation). A caller
+    // that kept one knows whether anything of it changed since.
+    struct ContentMark {
+        uint64_t objectChanges = 0;
+        uint64_t listGeneration = 0;
+        bool operator==(const ContentMark&) const = default;
+    };
+    ContentMark GetContentMark() const;
 
     // --- Edit-message queues (queue 1 deletions, queue 2 level edits; see CEditMessageQueues) ---
 
@@ -426,6 +435,8 @@ private:
     ObjectsFound ObjectsFoundNow() const;
     std::optional<ObjectsFound> allObjectsFound_;
     uint64_t objectRemovals_ = 0;
+    // Objects written, made or linked (with objectRemovals_, GetContentMark's count).
+    uint64_t objectChanges_ = 0;
     // Objects the device list's retyping found already typed (a count, compared over a load).
     uint64_t objectsFoundTyped_ = 0;
     uint64_t storeOpens_ = 0;

@@ -98,6 +98,7 @@ int CTsxDataStore::WriteDeviceDataStep(const std::string& name, std::string_view
     Lock lock(*this);
     DurableStep step(*this);
     const int written = WriteDeviceDataLocked(name, bytes, asGiven);
+    ++objectChanges_;
     if (!step.End() && written) {
         Log("Write to data store failed for device %s", name);
         return 0;
@@ -187,6 +188,7 @@ int CTsxDataStore::AddDevice(const CQrtData& header, const std::string& model)
     info.typeName = CModelNames::GetTypeName(model);
     info.objectName = device.GetName();
     if (clientHandle_ >= 0 && engine_->manager.DSCreateObj(clientHandle_, false, clientName_, info)) {
+        ++objectChanges_;
         devices_.AddDevice(device);
         return 1;
     }
@@ -216,6 +218,7 @@ int CTsxDataStore::RegisterDeviceLocked(const CQrtData& header)
     info.kind = kRegisteredKind;
     info.typeName = CModelNames::GetTypeName(device.GetModel());
     info.objectName = device.GetName();
+    ++objectChanges_;
     if (clientHandle_ < 0 || !engine_->manager.DSCreateObj(clientHandle_, false, clientName_, info))
         result = 2;
     return result;
@@ -446,6 +449,7 @@ int CTsxDataStore::LinkObjects(const std::string& name, const std::string& targe
     DSObjectInfo to;
     if (!engine_->FindObject(name, from) || !engine_->FindObject(targetName, to))
         return 0;
+    ++objectChanges_;
     engine_->manager.DSAcquireObj(clientHandle_, from.id, clientName_);
     engine_->manager.DSAcquireObj(clientHandle_, to.id, clientName_);
     engine_->manager.DSRemoveLink(clientHandle_, DSMgr::kPendingLinks, clientName_, from.id, to.id);
@@ -463,6 +467,7 @@ int CTsxDataStore::CreateNamedObject(const std::string& name, const std::string&
     info.kind = kAddedKind;
     info.typeName = typeName;
     info.objectName = name;
+    ++objectChanges_;
     return clientHandle_ >= 0 && engine_->manager.DSCreateObj(clientHandle_, false, clientName_, info) ? 1 : 0;
 }
 

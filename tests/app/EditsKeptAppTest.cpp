@@ -526,6 +526,32 @@ const EditsRow kEditsRows[] = {
          t.Exit();
      },
      [](EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->Sources.GetDeviceByName("VTR     ")->name4, "VT 1"); }},
+    {"Exit after a face's Cancel with nothing changed asks nothing",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptPanel);
+         t.PanelCancel(kKeptPanel);
+         t.Configure(kKeptController);
+         t.PressOnPage(kKeptPageCancel);
+         t.Exit();
+     },
+     [](EditsKeptAppTest& t) { EXPECT_EQ(t.Asked("Save changes"), 0); }},
+    {"Exit after a face's Cancel asks when another tab stored its panel meanwhile, and keeps it",
+     [](EditsKeptAppTest& t) {
+         t.OpenAndLeave(kKeptPanel);
+         ASSERT_TRUE(t.Document().FileSave());
+         t.Configure(kKeptCopiedPanel);
+         t.SelectTab(kKeptPanel);
+         t.EditPanelMapInItsTab();
+         t.PanelOk();
+         t.SelectTab(kKeptCopiedPanel);
+         t.PanelCancel(kKeptCopiedPanel);
+         Prompts().AnswerMessage(IDYES);  // "Save changes to ...?"
+         t.Exit();
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("Save changes"), 1);
+         EXPECT_TRUE(t.StoredPanelHas(kKeptTabMap));
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, EditsKeptAppTest, ::testing::ValuesIn(kEditsRows),

@@ -303,6 +303,7 @@ public:
         PanelTab().GetLevelMap()[2] = 9;
     }
     void PanelOk() { View().EditorOk(CModelNames::Find("RLP-32")->typeCode, kKeptPanel); }
+    void PanelCancel(const char* panel) { View().OnEditorCancel(CModelNames::Find("RLP-32")->typeCode, panel); }
     // The stored panel as another day's store left it: its file date is not today's.
     void DatePanelLongAgo() { DatePanel("01/02/2020"); }
     void DatePanel(const std::string& date)

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
 
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
@@ -20,15 +23,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(QX7ControllerModel, KdxDevicesReachTheStoredConfigurationAndTheExport)
-{
+// A new document with the controller QX7, and its imports and exports.
+struct ControllerDocument {
+    ControllerDocument()
+    {
+        EXPECT_EQ(doc.OnNewDocument(), 1);
+        EXPECT_EQ(doc.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
+    }
+
     test::TestHome home;
     CVelkApp app;
     CVelkDoc doc{app.DocumentParts()};
-    ASSERT_EQ(doc.OnNewDocument(), 1);
     CDocumentIo io{app, doc};
+};
+
+TEST(QX7ControllerModel, KdxDevicesReachTheStoredConfigurationAndTheExport)
+{
+    ControllerDocument shell;
+    auto& [home, app, doc, io] = shell;
     ASSERT_EQ(io.Exports().ListPath().empty(), false);
-    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
     {
         CQX7Editor controller(EditorContext{&doc.Store, {}});
         LevelConfigData video;
@@ -94,12 +107,8 @@ TEST(QX7ControllerModel, ImportsStoreNoRowOfAMissingDevice)
     };
     for (const auto& c : imports) {
         SCOPED_TRACE(c.what);
-        test::TestHome home;
-        CVelkApp app;
-        CVelkDoc doc{app.DocumentParts()};
-        ASSERT_EQ(doc.OnNewDocument(), 1);
-        CDocumentIo io{app, doc};
-        ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
+        ControllerDocument shell;
+        auto& [home, app, doc, io] = shell;
         CQX7Editor controller(EditorContext{&doc.Store, {}});
         controller.Salvos.SetTake(0, 0, {77, 1777, 1, "XPT"});
         ASSERT_EQ(doc.Store.WriteDeviceData("QX7", controller.RenderConfigText()), 1);
@@ -112,6 +121,34 @@ TEST(QX7ControllerModel, ImportsStoreNoRowOfAMissingDevice)
         const std::string told = test::Prompts().Texts().back();
         EXPECT_TRUE(told.starts_with("These rows of ") && told.ends_with(" were not imported: salvo 0 take 0 (source 77)"))
             << told;
+    }
+}
+
+// The level format's names without a number are shorter than the catalogue keeps them: imported
+// again, each is found under its name padded as the catalogue keeps it, and not stored twice. The
+// stored text is counted, since a load of it would drop the second row of a name without a word.
+TEST(QX7ControllerModel, ALevelListImportedTwiceStoresEachDeviceOnce)
+{
+    for (const char* kind : {"ksm", "kdm"}) {
+        SCOPED_TRACE(kind);
+        ControllerDocument shell;
+        auto& [home, app, doc, io] = shell;
+        ASSERT_EQ(CQX7Editor(EditorContext{&doc.Store, {}}).SaveToDataStore("QX7"), 1);
+        const fs::path list = home.Folder() / (std::string("studio.") + kind);
+        ASSERT_TRUE(WriteBinaryFile(list, "VTR PGM, 7\r\nCAM 1, 1\r\n"));
+        for (int pass = 0; pass < 2; ++pass) {
+            test::Prompts().AnswerFileName(list.string());
+            io.OnLoadKdxDeviceList();
+        }
+        std::string text;
+        ASSERT_EQ(doc.Store.ReadDeviceData("QX7", text), 1);
+        // A catalogue row: its 8-character name, then its 4-character name.
+        const auto rows = [&text](const char* names) {
+            const std::regex row(names);
+            return std::distance(std::sregex_iterator(text.begin(), text.end(), row), std::sregex_iterator());
+        };
+        EXPECT_EQ(rows(R"("VTR PGM"\s*,\s*"VT")"), 1);
+        EXPECT_EQ(rows(R"("CAM    1"\s*,\s*"CAM1")"), 1);
     }
 }
 

@@ -1,14 +1,20 @@
 // The system diagram in the working view keeps its layout from one paint to the next. Whatever
 // changed in the device list, a paint of a part of the view (as a scroll step exposes one)
-// shows the list as it is now, and the hit test sees where its devices are drawn.
+// shows the list as it is now, and the hit test sees where its devices are drawn. Whatever page
+// had the scroll bars since, the diagram comes back where it was left.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTabBar>
 
+#include "RecordingEditor.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
@@ -19,6 +25,7 @@
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
 #include "model/FakeDeviceDiscovery.h"
+#include "model/ModelNames.h"
 #include "support/TestFolder.h"
 
 namespace velk::test {
@@ -42,6 +49,7 @@ protected:
         app.FillMainTabs();
         ASSERT_EQ(doc.OnNewDocument(), 1);
         app.SetDocument(&doc);
+        strip.Editors().SetDeviceModelSource([this](const std::string& name) { return doc.Store.GetDeviceModel(name); });
         view().OnInitialUpdate();
         strip.resize(900, 700);
         strip.show();
@@ -106,6 +114,26 @@ protected:
             EXPECT_EQ(rect, item.rect) << devices[item.device].listName;
         }
         EXPECT_EQ(diagram().CellSize(), layout.cellSize);
+    }
+
+    // The frame's next tick, which redraws the view when asked, and the paints and layouts the
+    // window system has queued, done.
+    void Settle()
+    {
+        if (app.Flags.RedrawViewFlag) {
+            app.Flags.RedrawViewFlag = false;
+            view().RefreshView();
+        }
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+    void ClickTab(const std::string& text)
+    {
+        QTabBar& tabs = *strip.TabBar();
+        for (int i = 0; i < tabs.count(); ++i)
+            if (tabs.tabText(i).toStdString() == text)
+                tabs.setCurrentIndex(i);
+        Settle();
     }
 
     TestHome home;
@@ -186,6 +214,77 @@ TEST_F(SystemDiagramViewTest, ScrollingEndsWithTheLastDevice)
     const int bottomInView = last.bottom - view().ScrollPosition().y();
     EXPECT_LE(bottomInView, view().viewport()->height() - CSystemDiagram::kScrollMargin);
     EXPECT_GT(bottomInView, view().viewport()->height() - 2 * CSystemDiagram::kScrollMargin);
+}
+
+// A diagram of 2000 panels with small pictures in a window as wide as at 1366: with the view's
+// vertical bar a row holds 9 pictures, without it (as on a face, which has none) 10. Scrolled to
+// its end, the diagram comes back there after a face's OK or Cancel, after the program-status
+// page, and after the return to the tab shown that a save and a send make.
+TEST_F(SystemDiagramViewTest, TheDiagramComesBackWhereItWasLeftAtItsEnd)
+{
+    CConfNameFormatter::SetSmallIcons(1);
+    {
+        CTsxDataStore::DurableStep step(doc.Store);
+        for (int i = 12; i < 2000; ++i)
+            ASSERT_EQ(doc.Store.CreateDeviceWithModel("P" + std::to_string(i), 4, 1, "RLP-32"), 1);
+    }
+    Settle();
+    QScrollBar& bar = *view().verticalScrollBar();
+    ASSERT_TRUE(bar.isVisible());
+    const int step = CSystemDiagram::kComputerSmall.width * 7 / 4;
+    strip.resize(strip.width() + 9 * step - 2 - view().viewport()->width(), strip.height());
+    Settle();
+    ASSERT_EQ(FreshLayout().columns, 9);
+    ASSERT_EQ(CSystemDiagram::Layout(CSystemDiagram::Gather(doc.Store), view().viewport()->width() + bar.width(), true)
+                  .columns,
+              10)
+        << "the view without its bar holds one more picture a row";
+
+    // The panel's face: it fits the window, with nothing to scroll over.
+    std::vector<std::string> log;
+    const CModelNames::Row& rlp32 = *CModelNames::Find("RLP-32");
+    RecordingEditor& face = strip.Editors().Emplace<RecordingEditor>(std::string(rlp32.editorClass), "rlp32", log);
+    face.draw = [](QPainter&, CEditorHost& host) { host.SetScrollSizes(QSize(), QSize(1, 1)); };
+    const struct {
+        const char* what;
+        bool fromFace;
+        std::function<void()> back;
+    } ways[] = {
+        {"a face's OK", true, [&] { view().EditorOk(rlp32.typeCode, "P1999"); }},
+        {"a face's Cancel", true, [&] { view().OnEditorCancel(rlp32.typeCode, "P1999"); }},
+        {"the program-status page, then System", false,
+         [&] {
+             ClickTab("Program");
+             ClickTab("System");
+         }},
+        // A save and a send leave the tab shown and open it again.
+        {"the return to the tab shown of a save and a send", false,
+         [&] {
+             strip.SetCurSel(0);
+             strip.ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        bar.triggerAction(QAbstractSlider::SliderToMaximum);
+        Settle();
+        const QPoint end = view().ScrollPosition();
+        ASSERT_GT(end.y(), 0);
+        DeviceRect last;
+        ASSERT_EQ(doc.Store.GetDeviceRect("P1999", last), 1);
+        const QPoint onLast = QPoint(last.left + 2, last.top + 2) - end;
+        if (way.fromFace) {
+            diagram().Actions().Configure("P1999");
+            Settle();
+            ASSERT_NE(app.Navigation.CurrentViewName, "mainview");
+        }
+        way.back();
+        Settle();
+        ASSERT_EQ(app.Navigation.CurrentViewName, "mainview");
+        EXPECT_EQ(view().ScrollPosition(), end);
+        // The next click where the last panel stood is on it.
+        EXPECT_EQ(diagram().HitTest(onLast), doc.Store.FindDeviceIndex("P1999"));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -221,6 +222,18 @@ bool CVelkDoc::SaveModified()
     case velk::IDNO: return true;
     default: return false;
     }
+}
+
+void CVelkDoc::KeepFaceOpening(const std::string& device)
+{
+    faceOpening_ = FaceOpening{device, marks_, Store.GetContentMark()};
+}
+
+void CVelkDoc::FaceCancelled(const std::string& device)
+{
+    const std::optional<FaceOpening> opening = std::exchange(faceOpening_, std::nullopt);
+    if (opening && opening->device == device && opening->marks == marks_ && opening->store == Store.GetContentMark())
+        modified_ = false;
 }
 
 bool CVelkDoc::FileNew()

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,7 +67,20 @@ public:
 
     // --- what the framework keeps for a document ---
     bool IsModified() const { return modified_; }
-    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    void SetModifiedFlag(bool modified = true)
+    {
+        modified_ = modified;
+        if (modified)
+            ++marks_;
+    }
+    // The device popup's Configure marks the document before it opens the device's face, as any
+    // change would; the face may then be cancelled with nothing changed. When the document was
+    // not modified before that mark, KeepFaceOpening keeps where the document stands once the
+    // face is open; FaceCancelled, before the Cancel drops the face's edits, takes the mark back
+    // when nothing marked the document and nothing of its store changed since (another tab's OK
+    // stores without a mark of its own).
+    void KeepFaceOpening(const std::string& device);
+    void FaceCancelled(const std::string& device);
     // The ".vlk" path; empty for a new document.
     const std::string& GetPathName() const { return pathName_; }
     // The file name, or "Untitled".
@@ -237,6 +252,15 @@ private:
     velk::OpenQuestions questions_;
     std::string pathName_;
     bool modified_ = false;
+    // The marks made so far (SetModifiedFlag with true), and the document as a face opened
+    // by Configure found it.
+    uint64_t marks_ = 0;
+    struct FaceOpening {
+        std::string device;
+        uint64_t marks = 0;
+        CTsxDataStore::ContentMark store;
+    };
+    std::optional<FaceOpening> faceOpening_;
     // Where the open folder's recovery stands: the store kept beside a copy that still holds the
     // last save makes the document count as modified, so a close asks first, and its revert
     // goes only through the guard; a save, or a revert done, ends it (the copy kept).

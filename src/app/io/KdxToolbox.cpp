@@ -30,6 +30,15 @@ int HexValue(char c)
     return 0;
 }
 
+// A name without a number is left by its alignment as short as it was read; padded as the
+// catalogue keeps a stored name, it finds the device the list already holds under it, so a list
+// imported again adds nothing.
+void PadAsStored(CSrcDestDeviceDef& definition)
+{
+    CConfNameFormatter::PadRight(definition.name8, 8);
+    CConfNameFormatter::PadRight(definition.name4, 4);
+}
+
 // A group of that name in the table (found or created); its index.
 int GroupFor(ControllerModel& model, const std::string& name, int table)
 {
@@ -140,6 +149,7 @@ int CKdxToolbox::ReadLevelRecords(FILE* file, ControllerModel& model, int kind) 
         definition.name8 = first + " " + second;
         CConfNameFormatter::AlignHexNumber(definition.name8, 8);
         definition.name4 = LevelName4(definition.name8);
+        PadAsStored(definition);
 
         definition.ClearLevels();
         for (int level = 0; level < CSrcDestDeviceDef::kLevels; ++level) {
@@ -187,10 +197,7 @@ int CKdxToolbox::ReadCodedRecords(FILE* file, ControllerModel& model, int kind) 
         CConfNameFormatter::AlignNumber(definition.name4, 4);
         definition.name8 = token;
         CConfNameFormatter::AlignNumber(definition.name8, 8);
-        // A name without a number is left as short as typed; padded like a stored name, it
-        // finds the device the list already holds under it.
-        CConfNameFormatter::PadRight(definition.name4, 4);
-        CConfNameFormatter::PadRight(definition.name8, 8);
+        PadAsStored(definition);
 
         // On to the first digit of the codes, but not past the line's end.
         for (int c = std::getc(file); c != EOF; c = std::getc(file)) {

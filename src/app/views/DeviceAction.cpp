@@ -123,6 +123,7 @@ void CDeviceAction::DeviceAction(QPoint point)
 
 void CDeviceAction::Configure(const std::string& name)
 {
+    const bool wasModified = Document().IsModified();
     Document().SetModifiedFlag();
     app_.Flags.TemplateLoadDepth = 0;
     CTsxDataStore& store = Document().Store;
@@ -146,6 +147,9 @@ void CDeviceAction::Configure(const std::string& name)
     emit app_.Navigation.SelectMainTabRequested(name);
     emit app_.Navigation.ShowPanesForModel(model);
     emit app_.Navigation.ActivateSelectedTabRequested(loadMode);
+    // A Cancel of the face with nothing changed leaves the document as unmodified as it was.
+    if (!wasModified)
+        Document().KeepFaceOpening(name);
 }
 
 bool CDeviceAction::CheckActive(const std::string& name, const char* action)

@@ -1,6 +1,8 @@
 #include "app/views/SystemDiagramView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -49,15 +51,76 @@ void CSystemDiagramView::OnRButtonDown(unsigned, QPoint point)
     actions_.DeviceAction(point);
 }
 
+void CSystemDiagramView::LeaveScrollBars()
+{
+    if (away_)
+        return;
+    KeepPlace(ownScroll_);
+    away_ = true;
+}
+
 void CSystemDiagramView::TakeBackScroll()
 {
     if (!away_ || !IsShown())
         return;
+    // The place is taken back in the layout of the view as it is now.
+    Refresh(app_.GetDocument()->Store, false);
     away_ = false;
-    if (drawing_)
-        SetScrollSizes(drawing_->layout);
-    view_.horizontalScrollBar()->setValue(ownScroll_.x());
-    view_.verticalScrollBar()->setValue(ownScroll_.y());
+    ScrollToPlace();
+    ownScroll_ = view_.ScrollPosition();
+    ownPage_ = view_.viewport()->size();
+}
+
+void CSystemDiagramView::KeepPlace(QPoint scroll)
+{
+    if (!place_ && drawing_)
+        place_ = PlaceIn(*drawing_, scroll);
+}
+
+CSystemDiagramView::Place CSystemDiagramView::PlaceIn(const Drawing& drawing, QPoint scroll) const
+{
+    const QRect sight(scroll, ownPage_);
+    const DiagramItem* topLeft = nullptr;
+    for (const DiagramItem& item : drawing.layout.items) {
+        const DeviceRect& rect = item.rect;
+        if (!sight.intersects(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1))))
+            continue;
+        if (!topLeft || std::tie(rect.top, rect.left) < std::tie(topLeft->rect.top, topLeft->rect.left))
+            topLeft = &item;
+    }
+    Place place;
+    if (topLeft) {
+        place.device = drawing.devices[topLeft->device].listName;
+        place.offset = QPoint(topLeft->rect.left, topLeft->rect.top) - scroll;
+    }
+    int width = 0;
+    int height = 0;
+    CSystemDiagram::ScrollSize(drawing.layout, width, height);
+    const auto fraction = [](int value, int range) { return range > 0 ? static_cast<double>(value) / range : 0.0; };
+    place.fractionX = fraction(scroll.x(), width - ownPage_.width());
+    place.fractionY = fraction(scroll.y(), height - ownPage_.height());
+    return place;
+}
+
+void CSystemDiagramView::ScrollToPlace()
+{
+    SetScrollSizes(drawing_->layout);
+    if (!place_)
+        return;
+    QScrollBar& horizontal = *view_.horizontalScrollBar();
+    QScrollBar& vertical = *view_.verticalScrollBar();
+    const Place& place = *place_;
+    if (!place.device.empty()) {
+        for (const DiagramItem& item : drawing_->layout.items) {
+            if (drawing_->devices[item.device].listName == place.device) {
+                horizontal.setValue(item.rect.left - place.offset.x());
+                vertical.setValue(item.rect.top - place.offset.y());
+                return;
+            }
+        }
+    }
+    horizontal.setValue(static_cast<int>(std::lround(place.fractionX * horizontal.maximum())));
+    vertical.setValue(static_cast<int>(std::lround(place.fractionY * vertical.maximum())));
 }
 
 void CSystemDiagramView::SetScrollSizes(const DiagramLayout& layout)
@@ -88,16 +151,21 @@ void CSystemDiagramView::DrawPart(QPainter& painter, const std::optional<QRect>&
 {
     if (!IsShown())
         return;
+    // The person scrolled since the last drawing: the diagram's place is where it is now.
+    if (!away_ && view_.ScrollPosition() != ownScroll_)
+        place_.reset();
     CTsxDataStore& store = app_.GetDocument()->Store;
-    Refresh(store, !exposed || exposed->contains(view_.viewport()->rect()));
+    const bool relaidOut = Refresh(store, !exposed || exposed->contains(view_.viewport()->rect()));
     const Drawing& drawing = *drawing_;
-    if (away_) {
-        TakeBackScroll();
+    if (away_ || relaidOut) {
+        away_ = false;
+        ScrollToPlace();
     } else {
         SetScrollSizes(drawing.layout);
     }
     const QPoint scroll = view_.ScrollPosition();
     ownScroll_ = scroll;
+    ownPage_ = view_.viewport()->size();
     painter.save();
     painter.translate(-scroll);
     if (exposed)
@@ -107,7 +175,7 @@ void CSystemDiagramView::DrawPart(QPainter& painter, const std::optional<QRect>&
     painter.restore();
 }
 
-void CSystemDiagramView::Refresh(CTsxDataStore& store, bool whole)
+bool CSystemDiagramView::Refresh(CTsxDataStore& store, bool whole)
 {
     const bool smallIcons = CConfNameFormatter::UseSmallIcons() != 0;
     const int clientWidth = view_.viewport()->width();
@@ -116,10 +184,12 @@ void CSystemDiagramView::Refresh(CTsxDataStore& store, bool whole)
     const bool sameFrame = drawing_ && drawing_->clientWidth == clientWidth && drawing_->smallIcons == smallIcons;
     const bool sameList = drawing_ && drawing_->generation == list.GetGeneration();
     if (sameFrame && sameList && !whole)
-        return;
+        return false;
     std::vector<DiagramDevice> devices = CSystemDiagram::Gather(list);
     if (sameFrame && sameList && devices == drawing_->devices)
-        return;
+        return false;
+    // The place in the layout that goes: while the diagram has the scroll bars, where they are.
+    KeepPlace(away_ ? ownScroll_ : view_.ScrollPosition());
     Drawing drawing;
     drawing.generation = list.GetGeneration();
     drawing.clientWidth = clientWidth;
@@ -129,6 +199,7 @@ void CSystemDiagramView::Refresh(CTsxDataStore& store, bool whole)
     RecordRectangles(store, drawing);
     cellSize_ = drawing.layout.cellSize;
     drawing_ = std::move(drawing);
+    return true;
 }
 
 void CSystemDiagramView::RecordRectangles(CTsxDataStore& store, const Drawing& drawing)

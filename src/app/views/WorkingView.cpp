@@ -473,6 +473,9 @@ void CWorkingView::OnDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
 
 void CWorkingView::ScrollToOrigin()
 {
+    // The diagram keeps its own place in the view, to come back to at its next drawing.
+    if (CSystemDiagramView* diagram = Diagram())
+        diagram->LeaveScrollBars();
     // Nothing to scroll over until the next drawing sets its sizes: a page that sets none (the
     // source and destination list) keeps no range from the page shown before it.
     SetScrollSizes(QSize());
@@ -560,13 +563,18 @@ void CWorkingView::OnLButtonDblClk(unsigned flags, QPoint point)
         editor->OnLButtonDblClk(flags, point);
 }
 
+CSystemDiagramView* CWorkingView::Diagram()
+{
+    return dynamic_cast<CSystemDiagramView*>(editors_.Find(kSystemDiagramEntry));
+}
+
 void CWorkingView::SelectDeviceAt(QPoint point)
 {
     CVelkDoc* document = app_.GetDocument();
     if (!document)
         return;
     // The click is on the diagram as it was scrolled, not where a face left the scroll bars.
-    if (auto* diagram = dynamic_cast<CSystemDiagramView*>(editors_.Find(kSystemDiagramEntry)))
+    if (CSystemDiagramView* diagram = Diagram())
         diagram->TakeBackScroll();
     const QPoint scroll = ScrollPosition();
     const QPoint at = point + scroll;
@@ -819,6 +827,9 @@ void CWorkingView::OnEditorCancel(int code, const std::string& name)
     app_.Flags.DeviceTypesChangedFlag = true;
     app_.Flags.DevicesChangedFlag = true;
     const CModelNames::Row* panel = PanelRow(code);
+    // Before the face's edits go: those are its own to drop, not a change of the document.
+    if (CVelkDoc* document = app_.GetDocument(); document && (panel || code == kControllerTypeCode))
+        document->FaceCancelled(name);
     if (panel) {
         if (CHostedEditor* editor = editors_.Find(panel->editorClass))
             editor->OnCancel();

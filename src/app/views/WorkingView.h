@@ -12,6 +12,7 @@
 #include "model/AuxGridTable.h"
 
 class CAuxGridView;
+class CSystemDiagramView;
 class CVelkApp;
 class DevMgrCBMsg;
 class DlgProgDevStatus;
@@ -173,6 +174,8 @@ private:
     void PlaceSide();
     void PlaceProgramStatus();
     void SelectDeviceAt(QPoint point);
+    // The system diagram's view, registered under kSystemDiagramEntry.
+    CSystemDiagramView* Diagram();
     // The editor of a view name when the row's mouse mask has the message.
     CHostedEditor* MouseTarget(unsigned mouseOp) const;
     // The editor of the current view name when its row lists the strip operation.

@@ -159,22 +159,26 @@ std::string CLabeler::ShortenDeviceName(QPainter& dc, int width, const std::stri
     std::string name = deviceName;
     CConfNameFormatter::Trim(name, 2);
     const bool gap = CConfNameFormatter::CountGapBlanks(name) != 0;
-    std::string text;
-    std::string number;
+    DeviceNameParts parts;
     const bool byGroup =
-        gap && (kind == 1 || kind == 2) && splitter_ && splitter_->SplitByGroup(kind, name, text, number);
+        gap && (kind == 1 || kind == 2) && splitter_ && splitter_->SplitByGroup(kind, name, parts.text, parts.number);
     if (!byGroup) {
-        number = name;
-        CConfNameFormatter::GetNumberSuffix(number);
-        text = name;
-        CConfNameFormatter::GetNameBase(text);
+        parts.number = name;
+        CConfNameFormatter::GetNumberSuffix(parts.number);
+        parts.text = name;
+        CConfNameFormatter::GetNameBase(parts.text);
     }
-    bool blank = gap;
-    auto joined = [&] { return text + (blank ? " " : "") + number; };
-    name = joined();
+    parts.blank = gap;
+    // A name may be a pixel wider than the key here; the drawing cuts that pixel off its end.
+    return ShortenParts(dc, width + 1, std::move(parts), numbered == 1);
+}
 
-    bool keepNumber = numbered == 1;
-    while (!name.empty() && width < Measure(dc, name).width() - 1) {
+std::string CLabeler::ShortenParts(QPainter& dc, int width, DeviceNameParts parts, bool keepNumber) const
+{
+    auto& [text, number, blank] = parts;
+    auto joined = [&] { return text + (blank ? " " : "") + number; };
+    std::string name = joined();
+    while (!name.empty() && width < Measure(dc, name).width()) {
         if (!keepNumber) {
             DropLastChar(name);
             continue;
@@ -192,14 +196,28 @@ std::string CLabeler::ShortenDeviceName(QPainter& dc, int width, const std::stri
     return name;
 }
 
+int CLabeler::DrawShortened(QPainter& dc, const QRect& rect, const std::string& shortened, bool hadText,
+                            ColorRef textColor, ColorRef backColor)
+{
+    // A name shortened to nothing did not fit, as in DrawFittedText.
+    if (shortened.empty() && hadText)
+        return 0;
+    return DrawTextColored(dc, rect, shortened, textColor, backColor);
+}
+
 int CLabeler::DrawDeviceName(QPainter& dc, const QRect& rect, const std::string& name, ColorRef textColor,
                              ColorRef backColor, int numbered, int kind)
 {
-    const std::string shortened = ShortenDeviceName(dc, rect.width(), name, numbered, kind);
-    // A name shortened to nothing did not fit, as in DrawFittedText.
-    if (shortened.empty() && name.find_first_not_of(' ') != std::string::npos)
-        return 0;
-    return DrawTextColored(dc, rect, shortened, textColor, backColor);
+    return DrawShortened(dc, rect, ShortenDeviceName(dc, rect.width(), name, numbered, kind),
+                         name.find_first_not_of(' ') != std::string::npos, textColor, backColor);
+}
+
+int CLabeler::DrawDeviceNameParts(QPainter& dc, const QRect& rect, const DeviceNameParts& parts, ColorRef textColor,
+                                  ColorRef backColor)
+{
+    // Shortened until the drawing takes it whole, so that its end, the number, is never cut.
+    return DrawShortened(dc, rect, ShortenParts(dc, rect.width() - 1, parts, true),
+                         !parts.text.empty() || !parts.number.empty(), textColor, backColor);
 }
 
 int CLabeler::DrawThreeDeviceNames(QPainter& dc, const QRect& rect, const std::string& first,

@@ -28,6 +28,14 @@ public:
                               std::string& numberPart) const = 0;
 };
 
+// A device name as a key shows it in one line: its text part, then its number part, with one
+// blank between them when the name has one there.
+struct DeviceNameParts {
+    std::string text;
+    std::string number;
+    bool blank = false;
+};
+
 // Draws the texts of panel keys: fits a text into a key by dropping characters from its end,
 // shortens device names so that their number stays readable, draws one, two or three lines,
 // split labels and bitmaps. Every editor's DrawPanel builds one for the paint.
@@ -69,6 +77,10 @@ public:
     // its group's name as its text part (CDeviceNameSplitter). 0 when nothing of a name fits.
     int DrawDeviceName(QPainter& dc, const QRect& rect, const std::string& name, ColorRef textColor,
                        ColorRef backColor, int numbered, int kind);
+    // A name split already (a catalogue device's by its group), shortened in the steps of
+    // DrawDeviceName with numbered 1, until the drawing takes it whole, and drawn.
+    int DrawDeviceNameParts(QPainter& dc, const QRect& rect, const DeviceNameParts& parts, ColorRef textColor,
+                            ColorRef backColor);
     // Three names in thirds; bit 1, 2, 4 of highlightBits draws the first, second, third name
     // in the highlight colour. The result of the last name drawn.
     int DrawThreeDeviceNames(QPainter& dc, const QRect& rect, const std::string& first, const std::string& second,
@@ -86,6 +98,11 @@ public:
 
 private:
     QSize Measure(QPainter& dc, const std::string& text) const;
+    // The parts joined and shortened until no wider than width; keepNumber: numbered 1.
+    std::string ShortenParts(QPainter& dc, int width, DeviceNameParts parts, bool keepNumber) const;
+    // The shortened name drawn; hadText: there was a name to shorten.
+    int DrawShortened(QPainter& dc, const QRect& rect, const std::string& shortened, bool hadText, ColorRef textColor,
+                      ColorRef backColor);
     int FitAndDraw(QPainter& dc, const QRect& rect, std::string text);
 
     TextMeasure measure_;

@@ -178,8 +178,12 @@ private:
     // The key's two texts as they are drawn (device names split, labels...).
     void DrawKey(QPainter& dc, CLabeler& labeler, int key);
     void DrawInfoBox(QPainter& dc, CLabeler& labeler);
-    // The point lies in the strip's default-destination box (an editor without a view has none).
+    // The name of a catalogue device (kind: kSourceKey or kDestinationKey) in the two lines of a
+    // key that holds it: its group's name over its extension, or split at its bar.
     void SplitNameForKey(int kind, int device, std::string& upper, std::string& lower) const;
+    // The same name in the one line of a pair key's half, shortened there keeping its number.
+    void DrawPairKeyName(QPainter& dc, CLabeler& labeler, const QRect& half, int kind, int device, ColorRef text,
+                         ColorRef fill) const;
 
     const MkpLevelKeyModel* model_;
     int defaultDestination_ = -1;

@@ -213,19 +213,45 @@ void CMkpLevelKeyEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
                                keys.GetLowerLabel(key), text, fill);
         return;
     }
-    int kind = -1;
     if (pair) {
         labeler.DrawTextColored(dc, rect, catalogue.FunctionList.GetLabel(0, group), text, fill);
-        const CSrcDestDeviceList& catalogueOfKind =
-            group == kSourcePairKey ? GetController().Sources : GetController().Destinations;
-        upper = catalogueOfKind.GetName8(upperDevice);
-        lower = catalogueOfKind.GetName8(keys.GetLowerDevice(key));
-        kind = group == kSourcePairKey ? 1 : 0;
-    } else if (!mkpface::SplitFunctionLabel(catalogue.FunctionList.GetLabel(function, group), upper, lower)) {
+        const int kind = group == kSourcePairKey ? kSourceKey : kDestinationKey;
+        const int half = rect.height() / 2;
+        DrawPairKeyName(dc, labeler, QRect(rect.x(), rect.y(), rect.width(), half), kind, upperDevice, text, fill);
+        DrawPairKeyName(dc, labeler, QRect(rect.x(), rect.y() + half, rect.width(), rect.height() - half), kind,
+                        keys.GetLowerDevice(key), text, fill);
+        return;
+    }
+    if (!mkpface::SplitFunctionLabel(catalogue.FunctionList.GetLabel(function, group), upper, lower)) {
         labeler.DrawTextColored(dc, rect, upper, text, fill);
         return;
     }
-    mkpface::DrawHalves(dc, labeler, rect, upper, lower, text, fill, kind);
+    mkpface::DrawHalves(dc, labeler, rect, upper, lower, text, fill, -1);
+}
+
+// A name aligned to its 8 characters or not ("SRC 1" is kept as "SRC 1   "), with hexadecimal
+// names or not ("SRC 1000" would end in the number "000"): the device's group says where its
+// number begins, as on the keys that hold one device.
+void CMkpLevelKeyEditor::DrawPairKeyName(QPainter& dc, CLabeler& labeler, const QRect& half, int kind, int device,
+                                         ColorRef text, ColorRef fill) const
+{
+    const CSrcDestDeviceList& catalogue = kind == kSourceKey ? GetController().Sources : GetController().Destinations;
+    std::string name = catalogue.GetName8(device);
+    // A name with a bar is split at it on the keys that hold one device; here it stands whole.
+    if (name.find('|') != std::string::npos) {
+        labeler.DrawDeviceName(dc, half, name, text, fill, 1, kind == kSourceKey ? 1 : 0);
+        return;
+    }
+    DeviceNameParts parts;
+    SplitNameForKey(kind, device, parts.text, parts.number);
+    CConfNameFormatter::Trim(parts.text, 2);
+    CConfNameFormatter::Trim(parts.number, 2);
+    CConfNameFormatter::Trim(name, 2);
+    // The blank the name has before its number, when it has one.
+    const size_t numberAt = name.size() - std::min(name.size(), parts.number.size());
+    parts.blank = !parts.number.empty() && numberAt > 0 && name.compare(numberAt, std::string::npos, parts.number) == 0
+                  && name[numberAt - 1] == ' ';
+    labeler.DrawDeviceNameParts(dc, half, parts, text, fill);
 }
 
 // --- mouse ---------------------------------------------------------------------------------

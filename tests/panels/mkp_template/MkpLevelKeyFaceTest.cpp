@@ -1,16 +1,19 @@
 // The level-key panels' screen face: where the keys, the information box and the
 // default-destination area go, what the mouse does there, and a picture of each face.
 #include <algorithm>
+#include <regex>
 #include <string>
 
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "panels/Artefacts.h"
+#include "panels/DrawnTexts.h"
 #include "panels/TestEditorHost.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/MkpLevelKeyFixture.h"
@@ -197,6 +200,68 @@ TEST_F(MkpLevelKeyFaceTest, Screenshots)
         dc.end();
         EXPECT_TRUE(SaveArtefact(picture, "level_key_MKP-72_info_" + std::to_string(width) + ".png"));
         store.RemoveDevice("PANEL");
+    }
+}
+
+// A pair key shows each of its names in one line of its half, split where its group says the
+// number begins, as the keys that hold one device show them: a name kept short ("SRC 1", which
+// the catalogue fills to "SRC 1   ") is not read as a group and a 5-character extension ("SRC SRC
+// 1"), and a name longer than the half loses letters of its group's name, never digits of its
+// number ("SRC 1000" is not "SRC 000" as hexadecimal names read it, nor "SRC 100"). The fonts step
+// through each way a name is shortened at a screen's width.
+TEST_F(MkpLevelKeyFaceTest, Mkp72PairKeysShowNamesSplitByTheirGroups)
+{
+    {
+        CQX7Editor controller(StoreContext());
+        ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
+        const int sources = controller.SetGroupName({-1, "SRC", -1});
+        const int destinations = controller.SetGroupName({-1, "DST", -1});
+        for (const auto& [index, name] : {std::pair{1, "SRC 1"}, std::pair{1000, "SRC 1000"}}) {
+            CSrcDestDeviceDef source = MakeDevice(index, name, "S" + std::to_string(index % 1000), {1});
+            source.group = sources;
+            ASSERT_GE(controller.Sources.AddDevice(source), 0);
+            CSrcDestDeviceDef destination =
+                MakeDevice(index, std::string("DST") + (name + 3), "D" + std::to_string(index % 1000), {1});
+            destination.group = destinations;
+            ASSERT_GE(controller.Destinations.AddDevice(destination), 0);
+        }
+        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    }
+    CConfNameFormatter::SetHexNames(1);
+    const auto decimalNames = qScopeGuard([] { CConfNameFormatter::SetHexNames(0); });
+    auto editor = OnScreen("PANEL", "MKP-72", 1366);
+    Paint(*editor);
+    editor->DropOnKey(4, true, Drag(kSources, {"SRC 1   "}));
+    editor->DropOnKey(4, false, Drag(kSources, {"SRC 1000"}));
+    editor->DropOnKey(24, true, Drag(kDestinations, {"DST 1   "}));
+    editor->DropOnKey(24, false, Drag(kDestinations, {"DST 1000"}));
+    for (const int key : {4, 24}) {
+        ASSERT_EQ(editor->GetButtons().GetUpperDevice(key), 1);
+        ASSERT_EQ(editor->GetButtons().GetLowerDevice(key), 1000);
+    }
+    for (int pixels = 10; pixels <= 16; ++pixels) {
+        SCOPED_TRACE(pixels);
+        DrawnTexts drawn(window.size());
+        QPainter dc(&drawn);
+        QFont font = dc.font();
+        font.setPixelSize(pixels);
+        dc.setFont(font);
+        editor->DrawPanel(dc, view);
+        dc.end();
+        for (const auto& [key, prefix] : {std::pair{4, "SRC"}, std::pair{24, "DST"}}) {
+            const ButtonRect rect = editor->GetButtons().GetButtonRect(key);
+            const int half = (rect.bottom - rect.top) / 2;
+            const QRect upper(rect.left, rect.top, rect.right - rect.left, half);
+            const QRect lower(rect.left, rect.top + half, rect.right - rect.left, rect.bottom - rect.top - half);
+            // The key's function label over the whole key comes first.
+            const std::vector<std::string> upperTexts = drawn.In(upper);
+            ASSERT_FALSE(upperTexts.empty());
+            EXPECT_EQ(upperTexts.back(), std::string(prefix) + " 1");
+            const std::vector<std::string> lowerTexts = drawn.In(lower);
+            ASSERT_FALSE(lowerTexts.empty());
+            EXPECT_TRUE(std::regex_match(lowerTexts.back(), std::regex(std::string(prefix, 2) + "[A-Z]? ?1000")))
+                << lowerTexts.back();
+        }
     }
 }
 

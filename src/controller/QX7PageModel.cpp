@@ -256,8 +256,11 @@ int CQX7PageModel::StorePage()
     FillFromModel();
     ApplyLevelEdits(model_, session_);
     const int stored = model_.SaveToDataStore(deviceName_);
-    if (stored == 1)
+    if (stored == 1) {
         TakeAsBase(model_.RenderConfigText());
+        if (model_.GetContext().markModified)
+            model_.GetContext().markModified();
+    }
     return stored;
 }
 

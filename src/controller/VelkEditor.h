@@ -26,6 +26,10 @@ struct EditorContext {
     std::function<void()> requestAutomaticExport;
     // The controller model last read from the store, shared by every copy of the context.
     std::shared_ptr<CControllerTextCache> controllerTexts = std::make_shared<CControllerTextCache>();
+    // A configuration the user stored from a face (its OK, Save or Program, a paste) is a change
+    // of the document, also after a save: a close asks before it puts the last save back. User-
+    // interface thread only; empty where nothing is marked (imports and runs mark their own).
+    std::function<void()> markModified = nullptr;
 };
 
 // The data face of every device editor's base: the device the editor works on, its

@@ -552,6 +552,32 @@ const EditsRow kEditsRows[] = {
          EXPECT_EQ(t.Asked("Save changes"), 1);
          EXPECT_TRUE(t.StoredPanelHas(kKeptTabMap));
      }},
+    {"a panel face's OK after a save marks the document, so Exit asks and keeps the face's change",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptPanel);
+         ASSERT_TRUE(t.Document().FileSave());
+         t.EditPanelMapInItsTab();
+         t.PanelOk();
+         Prompts().AnswerMessage(IDYES);  // "Save changes to ...?"
+         t.Exit();
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("Save changes"), 1);
+         EXPECT_TRUE(t.StoredPanelHas(kKeptTabMap));
+     }},
+    {"the controller page's OK after a save marks the document, so Exit asks and keeps the page's change",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         ASSERT_TRUE(t.Document().FileSave());
+         t.SetMaxInputs("31");
+         t.PressOnPage(kKeptPageOk);
+         Prompts().AnswerMessage(IDYES);  // "Save changes to ...?"
+         t.Exit();
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("Save changes"), 1);
+         EXPECT_EQ(t.Stored()->GetMaxInputs(), 31);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, EditsKeptAppTest, ::testing::ValuesIn(kEditsRows),

@@ -153,6 +153,7 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
 {
     SendRuns = transfers_.get();
     Store.SetPrompt(&CLibraryPrompts::Shared());
+    editorContext_.markModified = [this] { SetModifiedFlag(); };
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.
     restore_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });

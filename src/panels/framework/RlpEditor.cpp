@@ -203,7 +203,10 @@ int CRlpEditor::StoreToDataStore(const std::string& deviceName)
 {
     if (context_.store == nullptr || deviceName.empty())
         return 0;
-    return context_.store->WriteDeviceData(deviceName, RenderConfigFile(deviceName));
+    const int stored = context_.store->WriteDeviceData(deviceName, RenderConfigFile(deviceName));
+    if (stored == 1 && context_.markModified)
+        context_.markModified();
+    return stored;
 }
 
 bool CRlpEditor::ReadStoredCopy(std::string_view text)

@@ -159,8 +159,10 @@ public:
     void Reopen()
     {
         Doc().OnCloseDocument();
-        Check(Doc().OnNewDocument() == 1 && Doc().OnOpenDocument(path) == 1, "open");
+        OpenAgain();
     }
+    // The document opened from its folder once it was closed.
+    void OpenAgain() { Check(Doc().OnNewDocument() == 1 && Doc().OnOpenDocument(path) == 1, "open"); }
 
     CVelkDoc& Doc() { return *doc_; }
     // The program started afresh: the document closed and a new document object made, which
@@ -240,7 +242,7 @@ void Document_openCopied(benchmark::State& state)
     }
     at.Doc().OnCloseDocument();
     fs::remove_all(copied);
-    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+    at.OpenAgain();
 }
 
 // The open at the program's start with the document: the document object has opened nothing
@@ -271,31 +273,31 @@ void Document_firstOpen(benchmark::State& state)
     }
 }
 
-void Document_close(benchmark::State& state)
+// The close timed after each open, with one panel changed first or nothing.
+void TimeClose(benchmark::State& state, bool onePanelChanged)
 {
     Installation& at = At();
     for (auto _ : state) {
         state.PauseTiming();
-        Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+        at.OpenAgain();
+        if (onePanelChanged)
+            at.ChangePanel();
         state.ResumeTiming();
         at.Doc().OnCloseDocument();
     }
-    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+    at.OpenAgain();
+}
+
+void Document_close(benchmark::State& state)
+{
+    TimeClose(state, false);
 }
 
 // The close after one panel changed: the revert takes that panel back from the safety copy, and
 // the seal reads the store's files the revert wrote before it vouches for them.
 void Document_closeAfterOnePanel(benchmark::State& state)
 {
-    Installation& at = At();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
-        at.ChangePanel();
-        state.ResumeTiming();
-        at.Doc().OnCloseDocument();
-    }
-    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+    TimeClose(state, true);
 }
 
 // Ctrl+S with nothing changed since the last save.
@@ -328,15 +330,9 @@ void Floor_writeOnePanel(benchmark::State& state)
     Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
 }
 
-// The reference of the open: the files it reads, read once (the document, then the store's
-// three files), after the document was closed as the timed open finds them.
-void Floor_readStoreFiles(benchmark::State& state)
+// Each file read through once per iteration; the bytes read counted in MB.
+void ReadEachOnce(benchmark::State& state, const std::vector<fs::path>& paths)
 {
-    Installation& at = At();
-    at.Doc().OnCloseDocument();
-    const fs::path files = at.StoreFolder() / CTsxDataStore::kStoreName;
-    const std::vector<fs::path> paths = {at.path, fs::path(files.string() + ".dir"), fs::path(files.string() + ".ndx"),
-                                         fs::path(files.string() + ".dat")};
     std::vector<char> buffer(1 << 20);
     uint64_t bytes = 0;
     for (auto _ : state) {
@@ -348,7 +344,19 @@ void Floor_readStoreFiles(benchmark::State& state)
         }
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+}
+
+// The reference of the open: the files it reads, read once (the document, then the store's
+// three files), after the document was closed as the timed open finds them.
+void Floor_readStoreFiles(benchmark::State& state)
+{
+    Installation& at = At();
+    at.Doc().OnCloseDocument();
+    const fs::path files = at.StoreFolder() / CTsxDataStore::kStoreName;
+    const std::vector<fs::path> paths = {at.path, fs::path(files.string() + ".dir"), fs::path(files.string() + ".ndx"),
+                                         fs::path(files.string() + ".dat")};
+    ReadEachOnce(state, paths);
+    at.OpenAgain();
 }
 
 // The reference of the close: the store's and the safety copy's files, each read once.
@@ -361,18 +369,8 @@ void Floor_readStoreAndCopy(benchmark::State& state)
         for (const char* extension : {".dir", ".ndx", ".dat"})
             paths.push_back(folder / (std::string(CTsxDataStore::kStoreName) + extension));
     }
-    std::vector<char> buffer(1 << 20);
-    uint64_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        for (const fs::path& path : paths) {
-            std::ifstream in(path, std::ios::binary);
-            while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
-                bytes += static_cast<uint64_t>(in.gcount());
-        }
-    }
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+    ReadEachOnce(state, paths);
+    at.OpenAgain();
 }
 
 // The floor of any save: one panel's configuration written to a file beside the document, the
@@ -570,32 +568,41 @@ int main(int argc, char** argv)
     bench::SetBenchName("velk_document_bench");
     return bench::RunWithApplication(argc, argv, [](const bench::RatioReporter& reporter) {
         installation.reset();
-        reporter.PrintRuns("open", "Document_open", "Floor_readStoreFiles", "reading the files it reads once");
-        reporter.PrintRuns("open at the program's start", "Document_openAtStart", "Floor_readStoreFiles",
-                           "reading the files it reads once");
-        reporter.PrintRuns("open of the folder copied whole", "Document_openCopied", "Document_open",
-                           "the open in place");
-        reporter.PrintRuns("first open", "Document_firstOpen", "Floor_cpAndSync", "cp -r of the store folder and a sync");
-        reporter.PrintRuns("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
-        reporter.PrintRuns("close", "Document_close", "Floor_readStoreAndCopy",
-                           "reading the store's and the safety copy's files once");
-        reporter.PrintRuns("close after one panel changed", "Document_closeAfterOnePanel", "Floor_readStoreAndCopy",
-                           "reading the store's and the safety copy's files once");
-        reporter.PrintRuns("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
-                            "writing one panel's configuration");
-        reporter.PrintRuns("save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
-                            "writing that panel's configuration");
-        reporter.PrintRuns("save after one panel changed", "Document_saveAfterOnePanel", "Floor_readStoreFiles",
-                           "reading the store's files once");
-        reporter.PrintRuns("save after one panel changed", "Document_saveAfterOnePanel", "Floor_syncOnePanel",
-                           "one panel's configuration written and synced with its folder");
-        reporter.PrintRuns("save of the unchanged document", "Document_saveUnchanged", "Floor_syncOnePanel",
-                           "one panel's configuration written and synced with its folder");
-        reporter.PrintRuns("first save of a new document", "Document_firstSave", "Floor_cpAndFsyncFolder",
-                           "cp -a of the folder it writes and an fsync of each file");
-        reporter.PrintRuns("save as into a new folder", "Document_saveAs", "Floor_cpAndFsyncFolder",
-                           "cp -a of the folder it writes and an fsync of each file");
-        reporter.PrintRuns("restore of a backup", "Document_restore", "Floor_cpAndFsyncFolder",
-                           "cp -a of the document folder and an fsync of each file");
+        // What is timed, against what reference.
+        const struct {
+            const char* what;
+            const char* timed;
+            const char* reference;
+            const char* referenceWhat;
+        } comparisons[] = {
+            {"open", "Document_open", "Floor_readStoreFiles", "reading the files it reads once"},
+            {"open at the program's start", "Document_openAtStart", "Floor_readStoreFiles",
+             "reading the files it reads once"},
+            {"open of the folder copied whole", "Document_openCopied", "Document_open", "the open in place"},
+            {"first open", "Document_firstOpen", "Floor_cpAndSync", "cp -r of the store folder and a sync"},
+            {"close", "Document_close", "Floor_readStoreFiles", "reading the store's files once"},
+            {"close", "Document_close", "Floor_readStoreAndCopy",
+             "reading the store's and the safety copy's files once"},
+            {"close after one panel changed", "Document_closeAfterOnePanel", "Floor_readStoreAndCopy",
+             "reading the store's and the safety copy's files once"},
+            {"save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
+             "writing one panel's configuration"},
+            {"save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
+             "writing that panel's configuration"},
+            {"save after one panel changed", "Document_saveAfterOnePanel", "Floor_readStoreFiles",
+             "reading the store's files once"},
+            {"save after one panel changed", "Document_saveAfterOnePanel", "Floor_syncOnePanel",
+             "one panel's configuration written and synced with its folder"},
+            {"save of the unchanged document", "Document_saveUnchanged", "Floor_syncOnePanel",
+             "one panel's configuration written and synced with its folder"},
+            {"first save of a new document", "Document_firstSave", "Floor_cpAndFsyncFolder",
+             "cp -a of the folder it writes and an fsync of each file"},
+            {"save as into a new folder", "Document_saveAs", "Floor_cpAndFsyncFolder",
+             "cp -a of the folder it writes and an fsync of each file"},
+            {"restore of a backup", "Document_restore", "Floor_cpAndFsyncFolder",
+             "cp -a of the document folder and an fsync of each file"},
+        };
+        for (const auto& row : comparisons)
+            reporter.PrintRuns(row.what, row.timed, row.reference, row.referenceWhat);
     });
 }

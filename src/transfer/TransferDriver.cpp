@@ -362,8 +362,10 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         }
     }
     ++parameters_.TransferRunCounter;
-    if (panelCount > 0)
+    if (panelCount > 0) {
+        NameForItsAddress(*request, devices, controller);
         PostPanels(std::move(request), counts, beforeWalk);
+    }
     const std::string end = SendRunEndText(counts);
     // The one who says the end once the transfers have ended logs it then, with what they came to.
     if (!hooks_.runEnded)
@@ -741,6 +743,14 @@ void CTransferDriver::PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, S
     counts.submitted -= panels;
     counts.failed += panels;
     counts.files.resize(beforeWalk.files.size());
+}
+
+void CTransferDriver::NameForItsAddress(DevMgrMsgXferDevCfg& request, const CDeviceList& devices,
+                                        const std::string& controller)
+{
+    const CQrtData* header = controller.empty() ? nullptr : devices.GetDeviceHeader(controller);
+    if (header != nullptr && header->GetAddress() == request.GetAddress())
+        request.SetName(controller);
 }
 
 void CTransferDriver::ResetTemplateLoadCount()

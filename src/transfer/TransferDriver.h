@@ -228,6 +228,12 @@ private:
     // its panels counted failed instead of submitted (those the walk submitted since beforeWalk).
     void PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, SendRunCounts& counts,
                     const SendRunCounts& beforeWalk);
+    // The panels' request goes to the address of the last panel walked. Where the controller is
+    // listed at that address, the panels are programmed through it: the request, and each part
+    // of it, is the controller's, and what a part's failure says names the controller, not one
+    // panel of the many whose commands it carries.
+    static void NameForItsAddress(DevMgrMsgXferDevCfg& request, const CDeviceList& devices,
+                                  const std::string& controller);
     void ResetTemplateLoadCount();
 
     // Steps of the send run.

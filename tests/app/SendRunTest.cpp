@@ -445,6 +445,13 @@ TEST_F(SendRunTest, AFailedSendIsCountedWhereTheUserLooks)
     EXPECT_NE(log.find("Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"),
               std::string::npos)
         << log;
+    // The panels went through the controller's address: their part's failure names the
+    // controller and both panels, not the last panel walked.
+    EXPECT_NE(log.find("QX MAIN at 127.0.0.1:" + std::to_string(device.TransferPort()) +
+                       ": Failed: connection closed by the device; 2 commands unconfirmed: "),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("STUDIO B at"), std::string::npos) << log;
 }
 
 // A send to all of 2000 panels, more than one command packet can name: the panels go in as

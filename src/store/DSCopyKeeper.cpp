@@ -693,9 +693,9 @@ bool DSCopyKeeper::Discard(const std::string& copyFolder)
     // removes what a removal cut short left under it, and nothing else.
     const fs::path key(DSChangeLog::FolderKey(copyFolder));
     const std::string aside = (key.parent_path() / (velk::working::kGonePrefix + key.filename().string())).string();
+    if (!DSFile::KeepEarlierLeftover(aside))
+        return false;
     std::error_code error;
-    if (fs::exists(aside, error))
-        fs::remove_all(aside, error);
     // The copy's name goes durably before its files do: a power cut then leaves no part of it.
     const std::string parent = fs::path(aside).parent_path().string();
     if (!DSFile::RenamePath(copyFolder, aside) || !DSFile::SyncFolder(parent))

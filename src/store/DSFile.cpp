@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/TextFile.h"
+#include "store/WorkingNames.h"
 
 namespace {
 
@@ -284,6 +285,27 @@ bool DSFile::RenamePath(const std::string& from, const std::string& to)
     const bool renamed = ::rename(from.c_str(), to.c_str()) == 0 || Failed();
     DiedIfTorn(pass);
     return renamed;
+}
+
+bool DSFile::KeepEarlierLeftover(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const auto present = [](const fs::path& name) {
+        std::error_code ignored;
+        return fs::exists(fs::symlink_status(name, ignored));
+    };
+    const fs::path from(path);
+    if (!present(from))
+        return true;
+    std::string name = from.filename().string();
+    if (!name.starts_with(velk::working::kGonePrefix))
+        name = velk::working::kGonePrefix + name;
+    for (int number = 1; number < 1000; ++number) {
+        const fs::path to = from.parent_path() / (name + "." + std::to_string(number));
+        if (!present(to))
+            return RenamePath(path, to.string()) && SyncFolder(from.parent_path().string());
+    }
+    return false;
 }
 
 bool DSFile::MakeFolder(const std::string& path)

@@ -71,6 +71,11 @@ public:
     // Makes the folder's entries (files made, renamed or removed in it) durable, as
     // velk::SyncFolder does: a file system that does not sync folders counts as done.
     static bool SyncFolder(const std::string& path);
+    // A folder or file already under a working name where a step is about to use that name is
+    // what an earlier run left there, and may hold a save kept nowhere else: it moves, durably, to
+    // a free name of the removals' own (the removal prefix, its name and a number), which only the
+    // document's open removes, and only where the save guard allows. True when the name is free.
+    static bool KeepEarlierLeftover(const std::string& path);
 
     // The system's error of the first change on this thread that failed since the last
     // ResetFirstFailure; none when none failed (or the failure carried no error). The store

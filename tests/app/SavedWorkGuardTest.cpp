@@ -506,6 +506,57 @@ TEST_F(SavedWorkTest, EachPrimitiveThatDestroysTakesTheGuardsPermit)
     }
 }
 
+// What an earlier run left under the working name a primitive is about to use (a folder set aside
+// by a replacement cut short, one a removal cut short had renamed) may hold a save kept nowhere
+// else: the primitive, permitted for its own folder only, moves it to a name of the removals' own
+// and never removes it, so that only the open's tidying, asking the guard, can.
+TEST_F(SavedWorkTest, APrimitiveKeepsAnEarlierRunsLeftoverUnderItsWorkingName)
+{
+    const fs::path older = Folder("older");
+    MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    using Kind = SaveGuard::Step::Kind;
+    const struct {
+        const char* what;
+        const char* leftover;
+        std::function<void(const fs::path& folder, DocumentStore&, const SavePermit&)> use;
+    } rows[] = {
+        {"a folder replaced beside a folder a replacement set aside", ".velk_aside_velkdatastore_copy",
+         [&](const fs::path& folder, DocumentStore&, const SavePermit& p) {
+             const fs::path staged = folder.parent_path() / (folder.filename().string() + "-staged");
+             fs::copy(older / "velkdatastore_copy", staged, fs::copy_options::recursive);
+             EXPECT_TRUE(docfiles::ReplaceFolder(staged, folder / "velkdatastore_copy", p));
+         }},
+        {"a folder removed beside what a removal left", ".velk_gone_velkdatastore_copy",
+         [](const fs::path& folder, DocumentStore&, const SavePermit& p) {
+             docfiles::RemoveWhole(folder / "velkdatastore_copy", p);
+         }},
+        {"the copy removed beside what a removal left", ".velk_gone_velkdatastore_copy",
+         [](const fs::path& folder, DocumentStore& store, const SavePermit& p) {
+             EXPECT_TRUE(store.DiscardCopy(folder.string() + "/", p));
+         }},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path folder = Folder("leftover" + std::to_string(run++));
+        MakeLastSave(folder);
+        fs::copy(older / "velkdatastore_copy", folder / row.leftover, fs::copy_options::recursive);
+        const std::map<std::string, std::string> leftover = Below(FilesBelow(folder), folder / row.leftover);
+        ASSERT_FALSE(leftover.empty());
+        auto doc = NewDocument();
+        DocumentStore store(doc->Store);
+        const SaveGuard guard(store, [] { return std::string(); });
+        row.use(folder, store,
+                guard.MayGoOn({.kind = Kind::OwnWork, .what = row.what, .doomed = folder / "velkdatastore_copy"}));
+        const std::map<std::string, std::string> after = FilesBelow(folder);
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(folder))
+            kept = kept || (entry.path().filename().string().starts_with(".velk_gone_") &&
+                            Below(after, entry.path()) == leftover);
+        EXPECT_TRUE(kept) << ::testing::PrintToString(after.size());
+    }
+}
+
 // The commit over the copy and the revert to it, with the document open in its folder, an edit
 // made and the store's changes marked for the copy: without the guard's permit, with one for
 // another folder or one it refused, nothing changes; with the permit the guard gives for the

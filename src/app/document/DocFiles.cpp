@@ -13,6 +13,7 @@
 #include "app/document/DocPaths.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "store/DSFile.h"
 #include "store/TsxDataStore.h"
 #include "store/WorkingNames.h"
 
@@ -36,7 +37,8 @@ void RemoveFolderWhole(const fs::path& folder)
     if (!IsFolder(folder))
         return;
     const fs::path gone = RemovalName(folder);
-    RemoveAll(gone);
+    if (!DSFile::KeepEarlierLeftover(gone.string()))
+        return;
     std::error_code error;
     fs::rename(folder, gone, error);
     if (error || !SyncFolder(folder.parent_path(), error))
@@ -222,7 +224,8 @@ bool ReplaceFolder(const fs::path& staged, const fs::path& target, const SavePer
         return SyncFolder(target.parent_path(), error) && synced;
     }
     if (hadTarget) {
-        RemoveFolderWhole(aside);
+        if (!DSFile::KeepEarlierLeftover(aside.string()))
+            return false;
         fs::rename(target, aside, error);
         if (error)
             return false;

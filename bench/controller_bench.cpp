@@ -159,6 +159,24 @@ std::string TextWithIds(int devices)
     return source.RenderConfigText();
 }
 
+// The same catalogue with every row's group ids naming the first group, which begins no other
+// device's name: each device's group is then found by its name, the look-up of a text whose
+// names were changed apart from their groups.
+std::string TextWithOtherGroupIds(int devices)
+{
+    CQX7Editor source;
+    source.ParseConfigText(TextWithIds(devices), "QX7");
+    for (CSrcDestDeviceList* catalogue : {&source.Sources, &source.Destinations}) {
+        for (int slot = 0; slot < catalogue->GetSize(); ++slot) {
+            if (CSrcDestDeviceDef* device = catalogue->GetDeviceAtSlot(slot)) {
+                device->group = 0;
+                device->group4 = 0;
+            }
+        }
+    }
+    return source.RenderConfigText();
+}
+
 void BM_ParseWithoutGroupIds(benchmark::State& state)
 {
     const std::string text = bench::ControllerTextWithoutGroupIds(static_cast<int>(state.range(0)));
@@ -193,10 +211,13 @@ double ProcessSeconds()
 // processor time too (the caches and the cores are shared), but the two reads of an iteration
 // take turns within milliseconds, so it falls on both alike; the median leaves out the iterations
 // in which it fell on one of them. About 4 while groups are found through their index, 8 and more
-// where a look-up scans the groups. Argument: without group ids (0) or with them (1).
+// where a look-up scans the groups. Argument: without group ids (0), with them (1), with ids that
+// name another group (2).
 void BM_ReadGrowth(benchmark::State& state)
 {
-    const auto text = state.range(0) == 0 ? bench::ControllerTextWithoutGroupIds : TextWithIds;
+    const auto text = state.range(0) == 0   ? bench::ControllerTextWithoutGroupIds
+                      : state.range(0) == 1 ? TextWithIds
+                                            : TextWithOtherGroupIds;
     const std::string texts[] = {text(500), text(2000)};
     CQX7Editor models[2];
     std::vector<double> ratios;
@@ -213,7 +234,7 @@ void BM_ReadGrowth(benchmark::State& state)
     state.counters["growth"] = ratios[ratios.size() / 2];
 }
 
-BENCHMARK(BM_ReadGrowth)->Arg(0)->Arg(1)->Iterations(31)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGrowth)->Arg(0)->Arg(1)->Arg(2)->Iterations(31)->Unit(benchmark::kMillisecond);
 
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {

@@ -145,8 +145,6 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
     return CopyContents(from, to, exclude, error, failed, &CopyFileContents);
 }
 
-
-
 fs::path RemovalName(const fs::path& folder)
 {
     return folder.parent_path() / (working::kGonePrefix + folder.filename().string());

@@ -174,6 +174,12 @@ SavePermit SafetyCopyFolder::MayRevert(const std::string& root, const std::strin
                            .quiet = quiet});
 }
 
+SavePermit SafetyCopyFolder::RevertPermit(const std::string& root, const std::string& documentPath,
+                                          const SavePermit& granted) const
+{
+    return granted && granted.StillHolds() ? granted : MayRevert(root, documentPath, false);
+}
+
 bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::string& documentPath,
                                          const SavePermit& granted)
 {
@@ -200,9 +206,7 @@ bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::str
     bool copySound = takesNothing || store_.CheckStoreFolder(local / kSafetyCopyName, problem);
     bool reverting = false;
     if (vouched && copySound) {
-        const bool holds = granted && granted.StillHolds();
-        const SavePermit asked = holds ? SavePermit() : MayRevert(root, documentPath, false);
-        const SavePermit& permit = holds ? granted : asked;
+        const SavePermit permit = RevertPermit(root, documentPath, granted);
         // The document first: cut short after it, the store still holds the unsaved changes
         // beside the copy of the last save, which the next open offers to put back whole.
         if (!permit || !PutBackDocument(root, documentPath, permit))
@@ -231,11 +235,7 @@ bool SafetyCopyFolder::PutCopyInStoresPlace(const std::string& root, const std::
                                             const SavePermit& granted)
 {
     const fs::path local = LocalPath(root);
-    // A permit asked before goes only while what it relied on is as it was; else the guard is
-    // asked again, and weighs the store as it is.
-    const bool holds = granted && granted.StillHolds();
-    const SavePermit asked = holds ? SavePermit() : MayRevert(root, documentPath, false);
-    const SavePermit& permit = holds ? granted : asked;
+    const SavePermit permit = RevertPermit(root, documentPath, granted);
     if (!permit)
         return false;
     // A store that fails its checks is kept as it is first: its other records may hold the newer

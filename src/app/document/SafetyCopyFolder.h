@@ -89,6 +89,10 @@ public:
     // The guard's permit for RevertStoreFolder, asked now and quietly (a refusal is only logged):
     // a Save As asks it before its commit moves what the store follows to the new folder.
     SavePermit MayRevert(const std::string& root, const std::string& documentPath, bool quiet = true) const;
+    // A permit asked before goes only while what it relied on is as it was; else the guard is
+    // asked again, and weighs the store as it is (a refusal said).
+    SavePermit RevertPermit(const std::string& root, const std::string& documentPath,
+                            const SavePermit& granted) const;
     // The document file at documentPath made the safety copy's again, as after a save that did
     // not happen whole, under the permit (which must cover the document file). true when done or
     // when the copy keeps no document.

@@ -111,54 +111,77 @@ bool SafetyCopyFolder::RefuseUnreadableStore(const std::string& root, const char
     return true;
 }
 
-bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document,
-                                               const SavePermit& permit)
+bool SafetyCopyFolder::BeginStoreStep(const std::string& root, const char* refused)
 {
     // A store that vanished (deleted, unmounted) or cannot be read is neither copied over its
     // safety copy nor replaced by it, and is not reopened: that would make an empty one.
-    if (RefuseUnreadableStore(root, revert ? "it was not put back to its last save" : "nothing was saved"))
+    if (RefuseUnreadableStore(root, refused))
         return false;
     if (flags_.ExportPending && automaticExport_) {
         automaticExport_();
         flags_.ExportPending = false;
     }
+    return true;
+}
+
+bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document,
+                                               const SavePermit& permit)
+{
+    return revert ? RevertDataStore(root, document.path) : CommitDataStore(root, document, permit);
+}
+
+bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& given)
+{
+    if (!BeginStoreStep(root, "nothing was saved"))
+        return false;
     // The commit's permit, asked now where the caller did not ask before it wrote the document.
-    const SavePermit commit = revert || permit ? SavePermit() : MayCommit(root, {});
-    const SavePermit& commitPermit = permit ? permit : commit;
-    if (!revert && !commitPermit)
+    const SavePermit asked = given ? SavePermit() : MayCommit(root, {});
+    const SavePermit& permit = given ? given : asked;
+    if (!permit)
         return false;
     // A copy brought up to date by what changed needs no closed store: the store's committed
     // bytes are what it takes. Its edit copies go, as the store's reopening would drop them.
     const std::string bytes(document.bytes);
-    if (!revert && store_.UpdateCopy(root, bytes.empty() ? nullptr : &bytes, commitPermit)) {
+    if (store_.UpdateCopy(root, bytes.empty() ? nullptr : &bytes, permit)) {
         store_.DropEditCopies();
         return true;
     }
+    store_.CloseStore();
+    // A whole copy takes the store as it lies now: weighed again, after the writes since the
+    // permit was asked (the document, the version file, the export), right before it is copied.
+    std::error_code error;
+    fs::path failed;
+    const SavePermit whole = MayCommit(root, {});
+    const bool done = whole && Commit(root, document, whole, error, failed);
+    store_.OpenStore(root);
+    // A safety copy that was not refreshed still holds the previous save, which a close would
+    // put back: the save did not happen whole. A refusal of the guard said why already.
+    if (!done && whole)
+        ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
+    return done;
+}
+
+bool SafetyCopyFolder::RevertDataStore(const std::string& root, const std::string& documentPath)
+{
+    if (!BeginStoreStep(root, "it was not put back to its last save"))
+        return false;
+    const bool copyThere = IsFolder(LocalPath(root) / kSafetyCopyName);
     // A new document's store is put back by its copy's folder taking its place: its own files
     // go, so they are not made durable first.
-    if (revert && SameFolder(root, kDefaultRoot) && IsFolder(LocalPath(root) / kSafetyCopyName))
+    if (SameFolder(root, kDefaultRoot) && copyThere)
         store_.CloseStoreToReplace();
     else
         store_.CloseStore();
-    std::error_code error;
-    fs::path failed;
-    // A whole copy takes the store as it lies now: weighed again, after the writes since the
-    // permit was asked (the document, the version file, the export), right before it is copied.
-    const SavePermit whole = revert ? SavePermit() : MayCommit(root, {});
-    const bool done = revert ? RevertStoreFolder(root, document.path)
-                             : whole && Commit(root, document, whole, error, failed);
+    const bool done = RevertStoreFolder(root, documentPath);
     // A revert that put the copy in the store's place leaves none: made anew where there is
     // room, so that the close seals one for the next open to compare with.
-    if (revert && done && !document.path.empty() && !SameFolder(root, kDefaultRoot) &&
-        !IsFolder(LocalPath(root) / kSafetyCopyName)) {
-        const std::optional<std::string> saved = ReadBinaryFile(LocalPath(document.path));
-        Commit(root, {document.path, saved.value_or(std::string())}, {}, error, failed);
+    if (done && !documentPath.empty() && !SameFolder(root, kDefaultRoot) && !IsFolder(LocalPath(root) / kSafetyCopyName)) {
+        const std::optional<std::string> saved = ReadBinaryFile(LocalPath(documentPath));
+        std::error_code error;
+        fs::path failed;
+        Commit(root, {documentPath, saved.value_or(std::string())}, {}, error, failed);
     }
     store_.OpenStore(root);
-    // A safety copy that was not refreshed still holds the previous save, which a close would
-    // put back: the save did not happen whole.
-    if (!revert && !done)
-        ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
     return done;
 }
 

@@ -58,14 +58,21 @@ public:
     // weighed against the one the save replaces. Empty (that was said) where the store fails its
     // checks or the copy keeps another save's document that is whole nowhere else.
     SavePermit MayCommit(const std::string& root, const std::string& documentPath);
-    // Runs a pending automatic export, closes the store, then commits (refreshes the safety
-    // copy) or reverts (the safety copy takes the store's place, and is made anew where that
-    // left none), and reopens the store.
-    // A store under root that is missing or cannot be read is refused with a message that
-    // names the folder and why: nothing is copied, the safety copy stays as it is. A commit
-    // that could not be made whole says "Failed to save document." with its cause. true when
-    // the commit or revert was made. A commit goes under permit where one is given (MayCommit),
-    // else asks for it; a revert is RevertStoreFolder's.
+    // A save's commit: a pending automatic export runs, then the safety copy takes the store's
+    // committed state with the document's bytes, by what changed where it follows the store, else
+    // whole (the store closed for it and opened again). It goes under permit where one is given
+    // (MayCommit, asked before the save wrote its document file), else asks for it. A store under
+    // root that is missing or cannot be read is refused with a message that names the folder and
+    // why, and nothing is copied. A commit that could not be made whole says "Failed to save
+    // document." with its cause. true when the copy holds the new save.
+    bool CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& permit = {});
+    // A close's revert: a pending automatic export runs, the store is closed, put back to its
+    // safety copy (RevertStoreFolder; the copy's document back to documentPath first) and opened
+    // again; a copy the revert used up is made anew. Refused as the commit is for a store that
+    // cannot be read. true when the store holds the copy's save again.
+    bool RevertDataStore(const std::string& root, const std::string& documentPath);
+    // The two by the flag of the document's interface: revert 1 is RevertDataStore (document's
+    // path), 0 CommitDataStore.
     bool CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document = {},
                                  const SavePermit& permit = {});
     // When the store under root is missing or cannot be read, says so ("The datastore in ...
@@ -179,6 +186,9 @@ private:
     // does not vouch for the document it keeps: at once where the copy's binding names that
     // document, else as the engineer answers.
     bool PutStoreBackWithDocument(const std::string& root, const std::string& documentPath);
+    // What a commit and a revert do first: the store under root refused where it cannot be read
+    // (refused says what was not done), then a pending automatic export. false when refused.
+    bool BeginStoreStep(const std::string& root, const char* refused);
     // The whole revert: the copy in the store's place by renaming, where the guard permits it.
     bool PutCopyInStoresPlace(const std::string& root, const std::string& documentPath, const SavePermit& granted);
     // The guard's permit for a removal of a folder under a working name in root, asked quietly.

@@ -336,7 +336,7 @@ void CVelkDoc::LeaveStoreFolder(Leaving leaving)
     // document's folder.
     bool reverted = false;
     if (!root.empty()) {
-        reverted = safetyCopy_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
+        reverted = safetyCopy_.RevertDataStore(velk::WithSlash(root), pathName_);
         if (leaving != Leaving::ForNewDocument)
             BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
@@ -577,7 +577,7 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
         bool saved = commit && WriteDocumentBytes(path, archive.Bytes());
         if (saved) {
             versionFile_.Write();
-            saved = safetyCopy_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()}, commit);
+            saved = safetyCopy_.CommitDataStore(newRoot, {path, archive.Bytes()}, commit);
             if (!saved)
                 safetyCopy_.PutBackDocument(newRoot, path, commit);
             else
@@ -692,7 +692,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     versionFile_.Write();
     // Each says what failed and why.
     const velk::SavePermit commit = safetyCopy_.MayCommit(newRoot, path);
-    if (!commit || !safetyCopy_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()}, commit) ||
+    if (!commit || !safetyCopy_.CommitDataStore(newRoot, {path, archive.Bytes()}, commit) ||
         !WriteDocumentBytes(path, archive.Bytes())) {
         UndoSaveIntoFolder(folder, before, oldRoot, path);
         return false;

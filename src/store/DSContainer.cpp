@@ -1,5 +1,6 @@
 #include "store/DSContainer.h"
 
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -248,9 +249,9 @@ bool DSContainer::SoundChain(const DSDirEntry& entry)
            CheckChain(entry, checkChain_, checkLinks_);
 }
 
-bool DSContainer::CheckFolder(const std::string& folder, const std::string& name, std::string& problem,
-                              const std::function<std::string(const std::string&)>& recordText, bool besideOpenStore)
+DSContainer::Survey DSContainer::SurveyFolder(const std::string& folder, const std::string& name, bool besideOpenStore)
 {
+    Survey survey;
     const std::string base = folder + "/" + name;
     struct Expected {
         const char* extension;
@@ -261,40 +262,64 @@ bool DSContainer::CheckFolder(const std::string& folder, const std::string& name
         std::error_code error;
         const uint64_t size = std::filesystem::file_size(base + file.extension, error);
         if (error) {
-            problem = name + file.extension + ": " + error.message();
-            return false;
+            survey.problem = name + file.extension + ": " + error.message();
+            return survey;
         }
         // Opening a file shorter than its header would write one.
         if (size < file.header) {
-            problem = name + file.extension + " is cut short";
-            return false;
+            survey.problem = name + file.extension + " is cut short";
+            return survey;
         }
     }
     if (!besideOpenStore && std::filesystem::exists(DSJournal::JournalPath(folder, name))) {
-        problem = name + ".jnl waits to be finished";
-        return false;
+        survey.problem = name + ".jnl waits to be finished";
+        return survey;
     }
     DSContainer container(name, name);
-    if (!container.OpenFilesToRead(folder, problem, besideOpenStore))
-        return false;
+    if (!container.OpenFilesToRead(folder, survey.problem, besideOpenStore))
+        return survey;
     container.ReadInFileOrder();
+    if (!container.dir_.ChecksumHeld() || !container.index_.ChecksumHeld())
+        survey.problem = "its directory does not match its checksum";
     std::vector<int32_t> records;
-    bool sound = container.dir_.ChecksumHeld() && container.index_.ChecksumHeld();
-    problem = sound ? "" : "its directory does not match its checksum";
-    if (sound && !container.ListRecords(records)) {
-        sound = false;
-        problem = "its directory cannot be read";
-    }
-    for (size_t i = 0; sound && i < records.size(); ++i) {
-        if (!container.IsRecordSound(records[i])) {
-            std::string record;
-            container.GetRecordName(records[i], record);
-            problem = (recordText ? recordText(record) : "the record \"" + record + "\"") + " is damaged";
-            sound = false;
-        }
+    container.ListRecords(records);
+    for (const int32_t record : records) {
+        if (!container.IsRecordSound(record))
+            survey.damaged.emplace_back(container.dir_.EntryName(record));
     }
     container.CloseFiles();
-    return sound;
+    return survey;
+}
+
+bool DSContainer::CheckFolder(const std::string& folder, const std::string& name, std::string& problem,
+                              const std::function<std::string(const std::string&)>& recordText, bool besideOpenStore)
+{
+    const Survey survey = SurveyFolder(folder, name, besideOpenStore);
+    problem = survey.problem;
+    if (problem.empty() && !survey.damaged.empty()) {
+        // Every damaged record named, each once (an object's records read as one configuration).
+        std::vector<std::string> texts;
+        for (const std::string& record : survey.damaged) {
+            const std::string text = recordText ? recordText(record) : "the record \"" + record + "\"";
+            if (std::find(texts.begin(), texts.end(), text) == texts.end())
+                texts.push_back(text);
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            problem += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + texts[i];
+        problem += texts.size() == 1 ? " is damaged" : " are damaged";
+    }
+    return survey.Sound();
+}
+
+bool DSContainer::ReadFolder(const std::string& folder, const std::string& name,
+                             const std::function<void(DSContainer&)>& read, std::string& problem)
+{
+    DSContainer container(name, name);
+    if (!container.OpenFilesToRead(folder, problem))
+        return false;
+    read(container);
+    container.CloseFiles();
+    return true;
 }
 
 std::vector<std::string> DSContainer::MissingRecords(const std::string& folder, const std::string& name,
@@ -317,6 +342,23 @@ bool DSContainer::IsRecordSound(int32_t index)
 {
     DSDirEntry entry;
     return ReadUsedEntry(index, entry) && SoundChain(entry);
+}
+
+bool DSContainer::TakenAsWritten(const std::array<std::map<uint64_t, uint64_t>, 3>& ranges)
+{
+    for (const auto& [begin, end] : ranges[DSJournal::kDir]) {
+        if (!dir_.SameInFile(begin, end))
+            return false;
+    }
+    for (const auto& [begin, end] : ranges[DSJournal::kIndex]) {
+        if (!index_.SameInFile(begin, end))
+            return false;
+    }
+    for (const auto& [begin, end] : ranges[DSJournal::kData]) {
+        if (!data_.SoundInFile(begin, end))
+            return false;
+    }
+    return true;
 }
 
 // A new empty first block for a record of that name; its number, or -1.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -134,16 +135,31 @@ public:
         bool finished_ = false;
     };
 
-    // Whether the container NAME in folder is whole: its three files there with their headers,
-    // both checksums held and every record sound. It reads the files without changing them (a
-    // journal waiting there counts as a fault: finish it first). problem says what was found;
-    // a damaged record is named by recordText when given (what the record is to a person),
-    // else by its name in quotes. besideOpenStore: this process has the container open there
-    // (its journal holds only what its files hold already, each commit being taken into them):
-    // its files are read beside it, as they are on the disk.
+    // What a check of the container NAME in folder finds: its three files there with their
+    // headers (a journal waiting there counts as a fault: finish it first), both checksums held,
+    // and every record sound. It reads the files without changing them. besideOpenStore: this
+    // process has the container open there (its journal holds only what its files hold already,
+    // each commit being taken into them): its files are read beside it, as they are on the disk.
+    struct Survey {
+        // What fails beyond the records: the files, their headers or their checksums; empty
+        // when they pass. The records are read whatever it says, where the files open.
+        std::string problem;
+        // The names of the records that are not sound, in directory order.
+        std::vector<std::string> damaged;
+        bool Sound() const { return problem.empty() && damaged.empty(); }
+    };
+    static Survey SurveyFolder(const std::string& folder, const std::string& name, bool besideOpenStore = false);
+    // Whether the container NAME in folder is whole (SurveyFolder finds nothing). problem says
+    // what was found: what fails beyond the records, else every damaged record, each named by
+    // recordText when given (what the record is to a person), else by its name in quotes.
     static bool CheckFolder(const std::string& folder, const std::string& name, std::string& problem,
                             const std::function<std::string(const std::string&)>& recordText = {},
                             bool besideOpenStore = false);
+    // The container NAME in folder opened without write access for read (its records read as
+    // ever, nothing written, no journal replayed), then closed. false, with problem, when its
+    // files cannot be opened.
+    static bool ReadFolder(const std::string& folder, const std::string& name,
+                           const std::function<void(DSContainer&)>& read, std::string& problem);
     // The names among records that the container NAME in folder has no record of (all of them
     // when its files cannot be opened). Reads only.
     static std::vector<std::string> MissingRecords(const std::string& folder, const std::string& name,
@@ -154,6 +170,12 @@ public:
     bool FilesInPlace() { return dir_.File().StillAtItsPath() && index_.File().StillAtItsPath() && data_.File().StillAtItsPath(); }
     // Whether the record's entry is used and its chain sound (see above).
     bool IsRecordSound(int32_t index);
+    // Whether the bytes of the three files in these ranges (".dir", ".ndx", ".dat", as a change
+    // log holds them) are as this container wrote them: read from the files, never from memory,
+    // the directory's and index's compared with what the container holds of them, and every data
+    // block they reach checked against its CRC. Reads those ranges alone: what a commit of a copy
+    // by what changed takes.
+    bool TakenAsWritten(const std::array<std::map<uint64_t, uint64_t>, 3>& ranges);
     // Whether the ".dir" file failed its checksum when read: some entry is not as written.
     // Nothing is refused for it; every record is checked as it is read, as ever.
     bool DirectoryDamaged() const { return !dir_.ChecksumHeld(); }

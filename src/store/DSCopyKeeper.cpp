@@ -36,6 +36,10 @@ constexpr size_t kSealSize = sizeof kSealMagic + 6 * kReadingSize + 4;
 // paired a close's identities with CRCs read at another moment; neither is believed by identity.
 constexpr size_t kIdsOnlySealSize = sizeof kSealMagic + 6 * kIdSize + 4;
 constexpr size_t kPairedCrcSealSize = kIdsOnlySealSize + 3 * 4;
+// A seal of two that fail their checks alike carries what they fail, behind the readings: its
+// length (4) and its text, so a seal of two that pass is the plain one.
+constexpr size_t kDamageLengthSize = 4;
+constexpr size_t kMostDamage = 4096;
 // How many times (a millisecond apart) a seal waits for the file system's clock to move on.
 constexpr int kSealTries = 200;
 
@@ -167,11 +171,13 @@ bool DSCopyKeeper::Identify(const std::string& folder, const std::string& name, 
     return true;
 }
 
-bool DSCopyKeeper::MarkEqual(const std::string& folder, const std::string& copyFolder, const std::string& name)
+bool DSCopyKeeper::MarkEqual(const std::string& folder, const std::string& copyFolder, const std::string& name,
+                             std::string damage)
 {
     Release();
     marked_ = false;
     log_.Forget();
+    damage_.clear();
     Ids ids;
     Ids copyIds;
     if (!Identify(folder, name, ids) || !Identify(copyFolder, name, copyIds))
@@ -190,7 +196,20 @@ bool DSCopyKeeper::MarkEqual(const std::string& folder, const std::string& copyF
     copyLengths_ = lengths;
     log_.Mark(folder_, lengths);
     marked_ = true;
+    damage_ = std::move(damage);
     return true;
+}
+
+std::string DSCopyKeeper::Damage(const std::string& folder, const std::string& copyFolder) const
+{
+    const bool ours = marked_ && DSChangeLog::FolderKey(folder) == folder_ && DSChangeLog::FolderKey(copyFolder) == copyFolder_;
+    return ours ? damage_ : std::string();
+}
+
+void DSCopyKeeper::SetDamage(const std::string& folder, const std::string& copyFolder, std::string damage)
+{
+    if (marked_ && DSChangeLog::FolderKey(folder) == folder_ && DSChangeLog::FolderKey(copyFolder) == copyFolder_)
+        damage_ = std::move(damage);
 }
 
 bool DSCopyKeeper::StillAsMarked(const std::string& folder, const std::string& copyFolder, const std::string& name) const
@@ -575,16 +594,25 @@ std::optional<DSCopyKeeper::Sealed> DSCopyKeeper::Seal(const std::string& folder
         marked_ = false;
         log_.Forget();
     }
-    uint8_t seal[kSealSize] = {};
-    std::memcpy(seal, kSealMagic, sizeof kSealMagic);
+    // Two that hold the same bytes and fail their checks alike say so to the next open, which
+    // would otherwise take them for whole unread.
+    const std::string damage =
+        equal ? Damage(folder, copyFolder).substr(0, kMostDamage) : std::string();
+    std::vector<uint8_t> seal(kSealSize + (damage.empty() ? 0 : kDamageLengthSize + damage.size()));
+    std::memcpy(seal.data(), kSealMagic, sizeof kSealMagic);
     for (size_t i = 0; i < 6; ++i) {
-        uint8_t* at = seal + sizeof kSealMagic + kReadingSize * i;
+        uint8_t* at = seal.data() + sizeof kSealMagic + kReadingSize * i;
         PutId(at, now[i].id);
         PutBE32(at + kIdSize, now[i].crc);
     }
-    PutBE32(seal + kSealSize - 4, Crc32(seal, kSealSize - 4));
+    if (!damage.empty()) {
+        uint8_t* at = seal.data() + kSealSize - 4;
+        PutBE32(at, static_cast<uint32_t>(damage.size()));
+        std::memcpy(at + kDamageLengthSize, damage.data(), damage.size());
+    }
+    PutBE32(seal.data() + seal.size() - 4, Crc32(seal.data(), seal.size() - 4));
     ClockProbe out(staged);
-    if (!out.Publish(seal, sizeof seal, path, copyFolder))
+    if (!out.Publish(seal.data(), seal.size(), path, copyFolder))
         return std::nullopt;
     return equal ? Sealed::Equal : Sealed::Apart;
 }
@@ -613,14 +641,19 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
     if (!leaveOnDisk && (!DSFile::RemoveFile(path) || !DSFile::SyncFolder(copyFolder)))
         return SealFound::Stale;
     const size_t size = bytes->size();
-    if (size != kSealSize && size != kIdsOnlySealSize && size != kPairedCrcSealSize)
-        return SealFound::None;
     const auto* seal = reinterpret_cast<const uint8_t*>(bytes->data());
+    const bool withDamage = size > kSealSize + kDamageLengthSize &&
+                            GetBE32(seal + kSealSize - 4) == size - kSealSize - kDamageLengthSize;
+    if (size != kSealSize && size != kIdsOnlySealSize && size != kPairedCrcSealSize && !withDamage)
+        return SealFound::None;
     if (std::memcmp(seal, kSealMagic, sizeof kSealMagic) != 0 || GetBE32(seal + size - 4) != Crc32(seal, size - 4))
         return SealFound::None;
+    const std::string damage =
+        withDamage ? std::string(bytes->data() + kSealSize - 4 + kDamageLengthSize, size - kSealSize - kDamageLengthSize)
+                   : std::string();
     std::array<SealedFile, 6> sealed;
     for (size_t i = 0; i < 6; ++i) {
-        if (size == kSealSize) {
+        if (size == kSealSize || withDamage) {
             const uint8_t* at = seal + sizeof kSealMagic + kReadingSize * i;
             sealed[i] = {{GetId(at), GetBE32(at + kIdSize)}, true, true};
         } else {
@@ -669,7 +702,7 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
         found[i] = sealed[i].reading;
     if (!SameBytes(found))
         return SealFound::Apart;
-    if (!MarkEqual(folder, copyFolder, name))
+    if (!MarkEqual(folder, copyFolder, name, damage))
         return SealFound::Stale;
     // What the close read stays known while the files are those it read.
     readFolder_ = DSChangeLog::FolderKey(folder);

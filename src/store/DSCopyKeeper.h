@@ -54,7 +54,15 @@ public:
 
     // The container in folder (closed, or its journal empty) and the copy in copyFolder hold
     // the same bytes now. False when their files cannot be looked at (nothing is marked then).
-    bool MarkEqual(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    // damage: what the two fail of their checks (a whole copy made of a container that fails
+    // them), empty when they pass; kept while they stay marked, and sealed with them.
+    bool MarkEqual(const std::string& folder, const std::string& copyFolder, const std::string& name,
+                   std::string damage = {});
+    // What the two marked equal fail of their checks, as last told (MarkEqual, SetDamage, or the
+    // seal an open took); empty when they pass, or when the two are not the ones marked.
+    std::string Damage(const std::string& folder, const std::string& copyFolder) const;
+    // The two marked equal found to fail their checks so, or (empty) to pass them now.
+    void SetDamage(const std::string& folder, const std::string& copyFolder, std::string damage);
     // Whether the two are known to hold the same bytes now: marked equal, and nothing changed since
     // that the log does not hold (the copy's files the very files marked, the container's those
     // marked with the lengths the log says), the log holding no change.
@@ -79,7 +87,9 @@ public:
     // replace or read the copy whole comes after this.
     void Release();
     // Both closed: the seal written beside the copy, durable, with the readings of the six files
-    // (ReadEqual's). Equal: the two hold the same bytes (still marked equal where they were).
+    // (ReadEqual's), and what the two fail of their checks where they are marked equal and
+    // hold the same bytes (Damage). Equal: the two hold the same bytes (still marked equal where
+    // they were).
     // Apart: they differ, and the seal says so, so that the next open asks about the two instead
     // of taking the copy for a leftover. None when a file could not be read or a step failed
     // (nothing written).
@@ -87,7 +97,8 @@ public:
     std::optional<Sealed> Seal(const std::string& folder, const std::string& copyFolder, const std::string& name);
     enum class SealFound { None, Matches, Apart, Stale, StoreChanged };
     // The seal left beside the copy, taken away (durably) whatever it says. Matches: both as
-    // sealed and sealed equal: the two are marked equal. Apart: both as sealed, but a close sealed
+    // sealed and sealed equal: the two are marked equal, with the damage sealed with them
+    // (Damage). Apart: both as sealed, but a close sealed
     // them differing (its revert was not made). StoreChanged: the copy is as sealed, but the
     // container was written, replaced or removed since (or its journal waits): the copy still holds
     // what was sealed. Stale: a file of the copy changed since the seal was written, or the seal
@@ -160,6 +171,7 @@ private:
     Ids ids_{};                          // the container's files as marked
     Ids copyIds_{};                      // the copy's files
     std::array<uint64_t, 3> copyLengths_{};
+    std::string damage_;  // what the two marked fail of their checks
     // The last reading of each of the six files of readFolder_ and readCopyFolder_ (the
     // container's three, then the copy's): from the seal an open found (where the file is still
     // the one sealed), or read since. One whose file has another identity now counts for

@@ -296,6 +296,27 @@ void DSDataFile::Collect(DSFileChanges& changes)
     dirty_.clear();
 }
 
+bool DSDataFile::SoundInFile(uint64_t begin, uint64_t end)
+{
+    if (begin < ds::kDataHeaderSize) {
+        uint8_t header[ds::kDataHeaderSize];
+        const size_t upTo = static_cast<size_t>(std::min<uint64_t>(end, ds::kDataHeaderSize));
+        if (!file_.ReadAll(0, header, upTo) || std::any_of(header + begin, header + upTo, [](uint8_t b) { return b != 0xFF; }))
+            return false;
+        begin = ds::kDataHeaderSize;
+    }
+    // Blocks past the count were cut off: the copy takes the file's length, not bytes, there.
+    end = std::min<uint64_t>(end, ds::kDataHeaderSize + uint64_t(blockCount_) * ds::kBlockSize);
+    RawBlock raw;
+    for (uint64_t block = (begin - ds::kDataHeaderSize) / ds::kBlockSize; begin < end;
+         ++block, begin = ds::kDataHeaderSize + block * ds::kBlockSize) {
+        if (block >= static_cast<uint64_t>(blockCount_) ||
+            !file_.ReadAll(ds::kDataHeaderSize + block * ds::kBlockSize, raw.data(), raw.size()) || !CrcHolds(raw.data()))
+            return false;
+    }
+    return true;
+}
+
 bool DSDataFile::ReadBlock(int32_t number, DSBlock& block)
 {
     if (number < 0 || number >= blockCount_)

@@ -66,6 +66,11 @@ public:
     uint64_t ChangeCount() const { return changeCount_; }
     DSFile& File() { return file_; }
 
+    // Whether the file's bytes in [begin, end) are as this file wrote them: its header there
+    // (eight bytes 0xFF), and every block they reach read from the file (never from memory) and
+    // holding its CRC; past the block count is a cut, with no bytes to check. False as well
+    // when they cannot be read.
+    bool SoundInFile(uint64_t begin, uint64_t end);
     // False when the number is not below the block count, the block is short on disk, or a
     // block read from the file fails its CRC (every block read from the file is checked; the
     // blocks kept in memory were checked or written here).

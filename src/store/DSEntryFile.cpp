@@ -203,6 +203,28 @@ uint64_t DSEntryFile::EntryOffset(int32_t index) const
     return ds::kEntryHeaderSize + entrySize_ * static_cast<uint64_t>(index);
 }
 
+bool DSEntryFile::SameInFile(uint64_t begin, uint64_t end)
+{
+    // What the file holds by this file's account: the checksum, the header's other bytes, the
+    // entries.
+    // Bytes past the end were cut off: the copy takes the file's length, not bytes, there.
+    const uint64_t length = ds::kEntryHeaderSize + entries_.size();
+    end = std::min(end, length);
+    if (begin >= end)
+        return true;
+    std::vector<uint8_t> read(static_cast<size_t>(end - begin));
+    if (!file_.ReadAll(begin, read.data(), read.size()))
+        return false;
+    for (uint64_t at = begin; at < end; ++at) {
+        const uint8_t held = at < ds::kChecksumSize          ? checksum_[at]
+                             : at < ds::kEntryHeaderSize     ? header_[at]
+                                                             : entries_[at - ds::kEntryHeaderSize];
+        if (read[at - begin] != held)
+            return false;
+    }
+    return true;
+}
+
 const uint8_t* DSEntryFile::RawEntry(int32_t index) const
 {
     if (index < 0 || index >= count_)

@@ -48,6 +48,10 @@ public:
     // open): false when some byte is not as written. The checksum is kept as stored and
     // updated as ever, so the mismatch stays for the next open to find.
     bool ChecksumHeld() const { return checksumHeld_; }
+    // Whether the file's bytes in [begin, end) are, as read from it now, those this file holds
+    // in memory (header, checksum and entries); a part past the end this file holds is a cut,
+    // with no bytes to compare. False as well when they cannot be read.
+    bool SameInFile(uint64_t begin, uint64_t end);
 
 protected:
     DSEntryFile(size_t entrySize, size_t linkOffset) : entrySize_(entrySize), linkOffset_(linkOffset) {}

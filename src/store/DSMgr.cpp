@@ -60,6 +60,17 @@ bool OwnedBy(const DSObjectHeader& header, std::string_view ownerName)
     return header.owned && ds::SameText(header.ownerName, ownerName);
 }
 
+// The data and working-copy indexes come from a header on disk: they must name this object's
+// own records before anything is read, written or deleted through them.
+bool IsRecordOf(DSContainer& store, int32_t index, const DSObjectHeader& header, char suffix)
+{
+    const std::string_view name = store.DirFile().EntryName(index);
+    const std::string& object = header.info.objectName;
+    return !name.empty() && name.size() == object.size() + 1 && ds::SameText(name.substr(0, object.size()), object) &&
+           ds::FoldedChar(name.back()) == ds::FoldedChar(suffix);
+}
+
+
 }  // namespace
 
 DSMgr::~DSMgr()
@@ -84,6 +95,66 @@ std::vector<std::string> DSMgr::MissingObjects(const std::string& folder, const 
     for (std::string& record : missing)
         record.pop_back();
     return missing;
+}
+
+std::vector<std::string> DSMgr::ObjectsIn(const std::string& folder, const std::string& storeName)
+{
+    std::vector<std::string> objects;
+    std::string problem;
+    DSContainer::ReadFolder(
+        folder, storeName,
+        [&objects](DSContainer& store) {
+            std::vector<int32_t> records;
+            store.ListRecords(records);
+            for (const int32_t record : records) {
+                const std::string_view name = store.DirFile().EntryName(record);
+                if (IsHeaderRecordName(name))
+                    objects.emplace_back(name.substr(0, name.size() - 1));
+            }
+        },
+        problem);
+    return objects;
+}
+
+std::string DSMgr::ObjectText(const std::string& object)
+{
+    return RecordText(RecordName(object, kDataSuffix));
+}
+
+std::optional<std::string> DSMgr::ObjectOfRecord(const std::string& record)
+{
+    const char suffix = record.empty() ? '\0' : record.back();
+    if (record.size() < 2 || (!IsHeaderRecordName(record) && suffix != kDataSuffix && suffix != kWorkingSuffix))
+        return std::nullopt;
+    return record.substr(0, record.size() - 1);
+}
+
+std::vector<std::optional<DSMgr::StoredObject>> DSMgr::ReadObjectsIn(const std::string& folder,
+                                                                     const std::string& storeName,
+                                                                     const std::vector<std::string>& names)
+{
+    std::vector<std::optional<StoredObject>> objects(names.size());
+    std::string problem;
+    DSContainer::ReadFolder(
+        folder, storeName,
+        [&](DSContainer& store) {
+            for (size_t i = 0; i < names.size(); ++i) {
+                const std::string& name = names[i];
+                if (name.empty() || name.size() > kMaxObjectName || name.find('\0') != std::string::npos)
+                    continue;
+                const int32_t index = store.DirFile().FindEntry(RecordName(name, kHeaderSuffix));
+                DSObjectHeader header;
+                StoredObject object;
+                if (index >= 0 && ReadHeader(store, index, header) &&
+                    IsRecordOf(store, header.info.id.dataIndex, header, kDataSuffix) &&
+                    ReadWhole(store, header.info.id.dataIndex, object.data)) {
+                    object.info = header.info;
+                    objects[i] = std::move(object);
+                }
+            }
+        },
+        problem);
+    return objects;
 }
 
 std::string DSMgr::RecordText(const std::string& record)
@@ -247,6 +318,13 @@ bool DSMgr::DSSyncStore(int32_t handle)
     return store && store->SyncFiles();
 }
 
+bool DSMgr::DSTakenAsWritten(int32_t handle, const std::array<std::map<uint64_t, uint64_t>, 3>& ranges)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    return store && store->TakenAsWritten(ranges);
+}
+
 bool DSMgr::DSIsStoreDamaged(int32_t handle)
 {
     std::lock_guard lock(mutex_);
@@ -277,19 +355,6 @@ bool DSMgr::WriteWhole(DSContainer& store, int32_t index, std::string_view bytes
     return store.WriteWholeRecord(index, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
-namespace {
-
-// The data and working-copy indexes come from a header on disk: they must name this object's
-// own records before anything is read, written or deleted through them.
-bool IsRecordOf(DSContainer& store, int32_t index, const DSObjectHeader& header, char suffix)
-{
-    const std::string_view name = store.DirFile().EntryName(index);
-    const std::string& object = header.info.objectName;
-    return !name.empty() && name.size() == object.size() + 1 && ds::SameText(name.substr(0, object.size()), object) &&
-           ds::FoldedChar(name.back()) == ds::FoldedChar(suffix);
-}
-
-}  // namespace
 
 // A header is read from its own record only: the id inside must name that record, and the
 // record must carry the header's name.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "store/DSContainerSet.h"
+#include "store/DSFormat.h"
 #include "store/DSObjectHeader.h"
 #include "store/DSTypeLibraries.h"
 
@@ -87,6 +89,9 @@ public:
     // large steps (DSContainer::ReadInFileOrder). False when the client has no store.
     bool DSReadInFileOrder(int32_t handle);
     bool DSSyncStore(int32_t handle);
+    // Whether the bytes of the client's current store in these ranges are as the store wrote them
+    // (DSContainer::TakenAsWritten); false without a store.
+    bool DSTakenAsWritten(int32_t handle, const std::array<std::map<uint64_t, uint64_t>, 3>& ranges);
     // True when the directory of the client's current store did not match its checksum when
     // the store was opened: some record's entry is not as the store wrote it. The store is
     // used as ever; an object whose records the damage reaches fails its checks when read.
@@ -184,6 +189,27 @@ public:
     // object MAIN, "the unsaved edits of MAIN" for its edit copy's, the record's name in quotes
     // for a record that is no object's.
     static std::string RecordText(const std::string& record);
+    // RecordText of the object's committed data: "the stored configuration of MAIN".
+    static std::string ObjectText(const std::string& object);
+    // The object whose header, committed data or working copy the record is; none for a record
+    // that is no object's.
+    static std::optional<std::string> ObjectOfRecord(const std::string& record);
+    // The objects of these names as the store storeName in folder holds them (a safety copy's
+    // folder, say), read without changing anything there: each one's description and committed
+    // data, none where it is missing or cannot be read. All none when the store's files cannot
+    // be opened.
+    struct StoredObject {
+        DSObjectInfo info;
+        std::string data;
+    };
+    static std::vector<std::optional<StoredObject>> ReadObjectsIn(const std::string& folder,
+                                                                  const std::string& storeName,
+                                                                  const std::vector<std::string>& names);
+    // The objects whose header records the directory of the store storeName in folder names,
+    // whether those read or not; none when its files cannot be opened. Reads the directory only.
+    static std::vector<std::string> ObjectsIn(const std::string& folder, const std::string& storeName);
+    // Whether two object names name one object (without regard to case, as the store compares).
+    static bool SameObjectName(std::string_view a, std::string_view b) { return velk::dsformat::SameText(a, b); }
     // The names among objects that the store storeName in folder holds no object of. Reads only.
     static std::vector<std::string> MissingObjects(const std::string& folder, const std::string& storeName,
                                                    const std::vector<std::string>& objects);
@@ -213,9 +239,9 @@ private:
     bool MakeWorkingCopy(DSContainer& store, DSObjectHeader& header);
     Client* FindClient(int32_t handle);
     DSContainer* FindStore(int32_t handle);
-    bool ReadHeader(DSContainer& store, int32_t headerIndex, DSObjectHeader& header);
+    static bool ReadHeader(DSContainer& store, int32_t headerIndex, DSObjectHeader& header);
     bool WriteHeader(DSContainer& store, const DSObjectHeader& header);
-    bool ReadWhole(DSContainer& store, int32_t index, std::string& bytes);
+    static bool ReadWhole(DSContainer& store, int32_t index, std::string& bytes);
     bool WriteWhole(DSContainer& store, int32_t index, std::string_view bytes);
     bool DeleteObj(DSContainer& store, bool force, std::string_view ownerName, DSObjectId id);
     bool UpdateObj(DSContainer& store, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes,

@@ -1,7 +1,9 @@
 // The store-to-store copy of the data-store front end: the objects of the listed devices go
 // from the store beside one document folder to the store beside another.
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "model/ModelNames.h"
@@ -9,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
+#include "platform/TextFile.h"
 #include "store/StorePrompt.h"
 #include "store/DSFile.h"
 #include "store/DSMgr.h"
@@ -117,26 +120,20 @@ bool MoveIntoPlace(const std::string& staging, const fs::path& destination, cons
 
 constexpr const char* kDestinationOwner = "DEST";
 
-// Writes the source object's committed data into the destination object, creating it with
-// the source's kind and type name when missing. A failed step leaves nothing checked out by
-// "DEST" and no object half made. In a new store (staged) no one else holds the new object:
-// its data goes in once, as the check-out, update and release with commit would leave it,
-// without a working copy written and copied on the way.
-bool CopyObject(CopySide& source, const DSObjectInfo& sourceInfo, CopySide& destination, bool exists,
-                DSObjectInfo destinationInfo, bool staged)
+// Writes the data as the destination object's committed data, creating it with info's kind and
+// type name when missing. A failed step leaves nothing checked out by "DEST" and no object half
+// made. In a new store (staged) no one else holds the new object: its data goes in once, as the
+// check-out, update and release with commit would leave it, without a working copy written and
+// copied on the way.
+bool WriteObject(CopySide& destination, const DSObjectInfo& info, std::string_view data, bool exists,
+                 DSObjectInfo destinationInfo, bool staged)
 {
     DSMgr& dest = destination.manager;
     const bool direct = staged && !exists;
     if (!exists) {
-        destinationInfo = sourceInfo;
+        destinationInfo = info;
         if (!dest.DSCreateObj(destination.handle, direct, kDestinationOwner, destinationInfo))
             return false;
-    }
-    std::string data;
-    if (!source.manager.DSReadObj(source.handle, sourceInfo.id, data)) {
-        if (!exists)
-            dest.DSDeleteObj(destination.handle, false, kDestinationOwner, destinationInfo.id);
-        return false;
     }
     if (direct) {
         if (dest.DSReplaceObj(destination.handle, kDestinationOwner, destinationInfo.id, data) == DSMgr::kReplaced)
@@ -146,27 +143,90 @@ bool CopyObject(CopySide& source, const DSObjectInfo& sourceInfo, CopySide& dest
     }
     const DSObjectId id = destinationInfo.id;
     const int acquired = dest.DSAcquireObj(destination.handle, id, kDestinationOwner);
-    if (acquired != DSMgr::kAcquired && acquired != DSMgr::kOwnedBySameOwner)
+    if (acquired != DSMgr::kAcquired && acquired != DSMgr::kOwnedBySameOwner) {
+        if (!exists)
+            dest.DSDeleteObj(destination.handle, false, kDestinationOwner, id);
         return false;  // held by another owner: it keeps its data
+    }
     if (dest.DSUpdateObj(destination.handle, 0, kDestinationOwner, id, data) &&
         dest.DSReleaseObj(destination.handle, id, kDestinationOwner, 1))
         return true;
     dest.DSReleaseObj(destination.handle, id, kDestinationOwner, 0);
+    if (!exists)
+        dest.DSDeleteObj(destination.handle, false, kDestinationOwner, id);
     return false;
+}
+
+// An object the source could not give, to be taken from the last save.
+struct Unread {
+    std::string name;
+    bool exists = false;
+    DSObjectInfo destinationInfo;
+};
+
+// The store folder's files other than its container's, its journal and the program's own, by
+// name with their bytes: what a store built anew takes along.
+std::vector<std::pair<std::string, std::string>> OtherFilesOf(const fs::path& store)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code error;
+    const std::string name = CTsxDataStore::kStoreName;
+    for (fs::directory_iterator it(store, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        const bool containers = file == name + ".dir" || file == name + ".ndx" || file == name + ".dat" ||
+                                file == name + ".jnl" || CTsxDataStore::IsCopyDocumentFile(file) ||
+                                file.starts_with(".") || file.starts_with(name + velk::working::kSealSuffix);
+        if (containers || !it->is_regular_file(error))
+            continue;
+        if (const std::optional<std::string> bytes = velk::ReadBinaryFile(it->path()))
+            files.emplace_back(file, *bytes);
+    }
+    return files;
 }
 
 }  // namespace
 
 int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
-                             std::vector<std::string>* failed, std::error_code* cause, const NewStoreParts& newStore)
+                             std::vector<std::string>* failed, std::error_code* cause, const NewStoreParts& newStore,
+                             LastSaveFallback* lastSave)
 {
-    // The walk works on the names listed at the start; no lock is held while a question is
-    // up, and the copy uses managers of its own.
     std::vector<std::string> names;
     const CDeviceList devices = CopyDeviceList();
     std::string listed;
     for (int slot = devices.GetNextDevice(-1, listed); slot != -1; slot = devices.GetNextDevice(slot, listed))
         names.push_back(listed);
+    return CopyObjects(names, devices, sourceRoot, destinationRoot, prompt, failed, cause, newStore, lastSave);
+}
+
+int CTsxDataStore::RebuildStore(const std::string& sourceRoot, const std::string& destinationRoot,
+                                LastSaveFallback& lastSave, std::vector<std::string>* failed, std::error_code* cause)
+{
+    const CDeviceList devices = CopyDeviceList();
+    const fs::path store = LocalStoreRoot(sourceRoot) / kStoreName;
+    // Every object the store's directory names, found by its header record's name (whether that
+    // reads or not), then the listed devices it does not name: those come from the last save.
+    std::vector<std::string> names;
+    for (std::string& object : DSMgr::ObjectsIn(store.string(), kStoreName)) {
+        if (!CModelNames::IsEditCopyName(object))
+            names.push_back(std::move(object));
+    }
+    std::string listed;
+    for (int slot = devices.GetNextDevice(-1, listed); slot != -1; slot = devices.GetNextDevice(slot, listed)) {
+        const auto same = [&listed](const std::string& name) { return DSMgr::SameObjectName(name, listed); };
+        if (std::none_of(names.begin(), names.end(), same))
+            names.push_back(listed);
+    }
+    const NewStoreParts parts{OtherFilesOf(store), false};
+    return CopyObjects(names, devices, sourceRoot, destinationRoot, 0, failed, cause, parts, &lastSave);
+}
+
+int CTsxDataStore::CopyObjects(const std::vector<std::string>& names, const CDeviceList& devices,
+                               const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
+                               std::vector<std::string>* failed, std::error_code* cause, const NewStoreParts& newStore,
+                               LastSaveFallback* lastSave)
+{
+    // The walk works on the names given at the start; no lock is held while a question is
+    // up, and the copy uses managers of its own.
     std::vector<std::string> notCopied;
     const fs::path destinationFolder = LocalStoreRoot(destinationRoot);
     const std::vector<fs::path> madeIn = ParentsOfMissingFolders(destinationFolder);
@@ -199,10 +259,28 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
         bool written = true;
         size_t inGroup = 0;
         std::vector<std::string> copied;
+        std::vector<Unread> unread;
         bool yesToAll = prompt == 0;
+        const auto copiedOrNot = [&](const std::string& name, bool done) {
+            if (done) {
+                copied.push_back(name);
+                return;
+            }
+            velk::WriteProgramLog(velk::Format("The object of device %s could not be copied to the data store under %s.",
+                                               name.c_str(), destinationRoot.c_str()));
+            notCopied.push_back(name);
+        };
+        const auto nextInGroup = [&] {
+            if (staged && grouped && ++inGroup == kStagedGroup) {
+                written = destination.manager.DSEndGroup(destination.handle) && written;
+                grouped = destination.manager.DSBeginGroup(destination.handle);
+                inGroup = 0;
+            }
+        };
         for (const std::string& name : names) {
             DSObjectInfo sourceInfo;
-            if (!source.manager.DSFindObj(source.handle, name, sourceInfo))
+            const bool found = source.manager.DSFindObj(source.handle, name, sourceInfo);
+            if (!found && !lastSave)
                 continue;  // nothing to copy
             DSObjectInfo destinationInfo;
             const bool exists = destination.manager.DSFindObj(destination.handle, name, destinationInfo);
@@ -217,19 +295,42 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
                 else if (answer != velk::IDOK)
                     continue;
             }
-            if (CopyObject(source, sourceInfo, destination, exists, destinationInfo, staged)) {
-                copied.push_back(name);
+            std::string data;
+            if (found && source.manager.DSReadObj(source.handle, sourceInfo.id, data))
+                copiedOrNot(name, WriteObject(destination, sourceInfo, data, exists, destinationInfo, staged));
+            else if (lastSave)
+                unread.push_back({name, exists, destinationInfo});
+            else
+                copiedOrNot(name, false);
+            nextInGroup();
+        }
+        // What the source could not give comes from its last save, read there in one go; a
+        // device that has none there gets an empty configuration, so that no other document's
+        // stays in its place.
+        std::vector<std::string> unreadNames;
+        for (const Unread& object : unread)
+            unreadNames.push_back(object.name);
+        const std::vector<std::optional<DSMgr::StoredObject>> saved =
+            lastSave && !lastSave->copyFolder.empty()
+                ? DSMgr::ReadObjectsIn(lastSave->copyFolder.string(), kStoreName, unreadNames)
+                : std::vector<std::optional<DSMgr::StoredObject>>(unread.size());
+        for (size_t i = 0; i < unread.size(); ++i) {
+            const Unread& object = unread[i];
+            CQrtData header;
+            if (saved[i]) {
+                copiedOrNot(object.name, WriteObject(destination, saved[i]->info, saved[i]->data, object.exists,
+                                                     object.destinationInfo, staged));
+                lastSave->taken.push_back(object.name);
+            } else if (devices.GetDeviceData(object.name, header)) {
+                const DSObjectInfo info{{}, kRegisteredKind, CModelNames::GetTypeName(header.GetModel()), object.name};
+                copiedOrNot(object.name, WriteObject(destination, info, {}, object.exists, object.destinationInfo, staged));
+                lastSave->emptied.push_back(object.name);
             } else {
-                velk::WriteProgramLog(velk::Format("The object of device %s could not be copied to the data store "
-                                                   "under %s.",
-                                                   name.c_str(), destinationRoot.c_str()));
-                notCopied.push_back(name);
+                velk::WriteProgramLog(velk::Format("The object %s could not be read in the data store under %s, nor in "
+                                                   "its last save; it was left out of the data store under %s.",
+                                                   object.name.c_str(), sourceRoot.c_str(), destinationRoot.c_str()));
             }
-            if (staged && grouped && ++inGroup == kStagedGroup) {
-                written = destination.manager.DSEndGroup(destination.handle) && written;
-                grouped = destination.manager.DSBeginGroup(destination.handle);
-                inGroup = 0;
-            }
+            nextInGroup();
         }
         written = (!grouped || destination.manager.DSEndGroup(destination.handle)) && written;
         if (staged) {

@@ -495,10 +495,25 @@ bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues:
 
 // --- The safety copy ---
 
-bool CTsxDataStore::MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+bool CTsxDataStore::MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                                  const std::string& damage)
 {
     Lock lock(*this);
-    return engine_->copyKeeper.MarkEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+    return engine_->copyKeeper.MarkEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName(),
+                                         damage);
+}
+
+std::string CTsxDataStore::CopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copyKeeper.Damage(engine_->StoreFolder(rootDirectory), copyFolder.string());
+}
+
+void CTsxDataStore::SetCopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                                  const std::string& damage)
+{
+    Lock lock(*this);
+    engine_->copyKeeper.SetDamage(engine_->StoreFolder(rootDirectory), copyFolder.string(), damage);
 }
 
 bool CTsxDataStore::IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
@@ -511,8 +526,68 @@ bool CTsxDataStore::UpdateCopy(const std::string& rootDirectory, const std::file
                                const std::string* document)
 {
     Lock lock(*this);
-    return engine_->copyKeeper.UpdateCopy(engine_->StoreFolder(rootDirectory), copyFolder.string(),
-                                          engine_->StoreName(), document);
+    DSCopyKeeper& keeper = engine_->copyKeeper;
+    const std::string folder = engine_->StoreFolder(rootDirectory);
+    const DSChangeLog& log = keeper.Log();
+    // Only what changed is read, as the copy is to take it: the rest is the copy's own bytes as
+    // long as the keeper vouches for the two. Bytes there not as the store wrote them (written
+    // behind its back without a trace, or damaged on the way) go into no copy by what changed.
+    if (!log.Unchanged() && keeper.Vouches(folder, copyFolder.string(), engine_->StoreName())) {
+        std::string problem;
+        bool asWritten = false;
+        if (storeOpen_)
+            asWritten = engine_->manager.DSTakenAsWritten(clientHandle_, log.Changed());
+        else
+            DSContainer::ReadFolder(
+                folder, engine_->StoreName(), [&](DSContainer& store) { asWritten = store.TakenAsWritten(log.Changed()); },
+                problem);
+        if (!asWritten) {
+            velk::WriteProgramLog(velk::Format("The commit into the safety copy %s was not made by what changed: the "
+                                               "data store's files do not hold what it wrote there.",
+                                               copyFolder.string().c_str()));
+            return false;
+        }
+    }
+    return keeper.UpdateCopy(folder, copyFolder.string(), engine_->StoreName(), document);
+}
+
+CTsxDataStore::CommitWeighing CTsxDataStore::WeighAgainstCopy(const std::string& rootDirectory,
+                                                              const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    engine_->copyKeeper.Release();
+    const std::string name = engine_->StoreName();
+    const std::string folder = engine_->StoreFolder(rootDirectory);
+    const DSContainer::Survey store = DSContainer::SurveyFolder(folder, name);
+    const DSContainer::Survey copy = DSContainer::SurveyFolder(copyFolder.string(), name);
+    CommitWeighing weighing;
+    if (!store.problem.empty() && copy.problem.empty())
+        weighing.storeProblem = store.problem;
+    const auto add = [](std::vector<std::string>& to, const std::string& text) {
+        if (std::find(to.begin(), to.end(), text) == to.end())
+            to.push_back(text);
+    };
+    // A record damaged in the store is whole in the copy where the copy has a sound one of its name.
+    const std::vector<std::string> notInCopy = DSContainer::MissingRecords(copyFolder.string(), name, store.damaged);
+    for (const std::string& record : store.damaged) {
+        const auto in = [&record](const std::vector<std::string>& records) {
+            return std::find(records.begin(), records.end(), record) != records.end();
+        };
+        add(in(notInCopy) ? weighing.notInLastSave : in(copy.damaged) ? weighing.alike : weighing.overWhole,
+            DSMgr::RecordText(record));
+    }
+    // A listed device whose object the store lacks, where the copy holds it whole.
+    std::vector<std::string> listed;
+    std::string device;
+    for (int slot = devices_.GetNextDevice(-1, device); slot != -1; slot = devices_.GetNextDevice(slot, device))
+        listed.push_back(device);
+    const std::vector<std::string> missing = DSMgr::MissingObjects(folder, name, listed);
+    const std::vector<std::optional<DSMgr::StoredObject>> saved = DSMgr::ReadObjectsIn(copyFolder.string(), name, missing);
+    for (size_t i = 0; i < missing.size(); ++i) {
+        if (saved[i])
+            add(weighing.overWhole, DSMgr::ObjectText(missing[i]));
+    }
+    return weighing;
 }
 
 std::optional<std::string> CTsxDataStore::CopyDocument(const std::filesystem::path& copyFolder)
@@ -550,6 +625,12 @@ bool CTsxDataStore::CopyBindingNames(const std::filesystem::path& copyFolder, st
 bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
 {
     return DSContainer::CheckFolder(folder.string(), kStoreName, problem, &DSMgr::RecordText);
+}
+
+bool CTsxDataStore::StoreFilesInPlace()
+{
+    Lock lock(*this);
+    return !storeOpen_ || engine_->manager.DSStoreFilesInPlace(clientHandle_);
 }
 
 bool CTsxDataStore::CheckStoreFolderHere(const std::filesystem::path& folder, std::string& problem)

@@ -48,6 +48,15 @@ struct NewStoreParts {
     bool renameSyncedByCaller = false;
 };
 
+// Where a store copy takes a device's configuration from when the source store cannot give it
+// (its object missing, or failing its checks): the source's last save, as its safety copy's
+// folder holds it. What became of each such device is told back.
+struct LastSaveFallback {
+    std::filesystem::path copyFolder;  // empty: there is no last save to take from
+    std::vector<std::string> taken;    // the last save's configuration went in its place
+    std::vector<std::string> emptied;  // the last save had none that reads: it was made empty
+};
+
 class CTsxDataStore {
 public:
     static constexpr const char* kClientName = "Velk";
@@ -90,6 +99,10 @@ public:
     int OpenStore(const std::string& rootDirectory, const std::string& storeName, int unused = 0);
     // True from a successful OpenStore until CloseStore or CloseClient.
     bool IsStoreOpen() const;
+    // Whether the open store's files are still the ones at their names: false where another
+    // program replaced or removed one since the store opened (what this front end writes then
+    // goes where nothing reads it). True with no store open.
+    bool StoreFilesInPlace();
     // Close the store before its files are copied, moved or replaced: an open store keeps
     // parts of them in memory and writes them back, and its file lock is only advisory here.
     // The safety copy's files are let go as well (ReleaseCopy).
@@ -295,9 +308,39 @@ public:
     // checked out by another owner). A failed copy into a root without a store leaves no
     // staging folder behind either.
     // newStore: what a copy into a root without a store does besides the objects.
+    // lastSave: where a device whose object the source cannot give (missing, or failing its
+    // checks) takes its configuration from; without it such a device is passed over (missing)
+    // or not copied (failing).
     int CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
                   std::vector<std::string>* failed = nullptr, std::error_code* cause = nullptr,
-                  const NewStoreParts& newStore = {});
+                  const NewStoreParts& newStore = {}, LastSaveFallback* lastSave = nullptr);
+    // The store under sourceRoot (not held open by this front end) built anew under
+    // destinationRoot (which holds no store), object by object, as CopyStore builds one: every
+    // object it holds but the edit copies, and every listed device's, what it cannot give taken
+    // from lastSave. The store folder's other files go along. 1 when every object was copied;
+    // else 0, with failed and cause as CopyStore says them.
+    int RebuildStore(const std::string& sourceRoot, const std::string& destinationRoot, LastSaveFallback& lastSave,
+                     std::vector<std::string>* failed = nullptr, std::error_code* cause = nullptr);
+
+    // --- A save weighed against the last save ---
+
+    // What the store under a root holds against its safety copy (the last save), record by
+    // record, in a person's words ("the stored configuration of RLP 1").
+    struct CommitWeighing {
+        // What fails in the store beyond its records (its files, their headers or checksums)
+        // where the copy's pass; empty when nothing does.
+        std::string storeProblem;
+        // Damaged or missing in the store, whole in the copy: a commit would put damage over it.
+        std::vector<std::string> overWhole;
+        // Damaged in the store and in the copy too.
+        std::vector<std::string> alike;
+        // Damaged in the store, and not in the copy at all (made since the last save).
+        std::vector<std::string> notInLastSave;
+        bool PutsDamageOverWhole() const { return !storeProblem.empty() || !overWhole.empty(); }
+    };
+    // Both read whole, the store closed: for a commit that copies the store whole. A listed
+    // device whose object the store lacks and the copy holds whole counts as over whole.
+    CommitWeighing WeighAgainstCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     int CopyStoreAll(const std::string& sourceRoot, const std::string& destinationRoot,
                      std::vector<std::string>* failed = nullptr)
     {
@@ -315,12 +358,23 @@ public:
     // for (the copy or the store replaced or written behind its back, a step that failed)
     // answers false: the caller then copies whole and marks the copy afresh.
 
-    // The store under the root (closed) and the copy hold the same bytes now.
-    bool MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // The store under the root (closed) and the copy hold the same bytes now; damage: what both
+    // fail of their checks (a whole copy of a store that fails them), empty when they pass.
+    bool MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                       const std::string& damage = {});
+    // What the store and the copy, marked equal, fail of their checks as last found (a whole
+    // copy made, a seal taken, SetCopyDamage); empty when they pass or are not marked equal.
+    // A close's seal carries it to the next open.
+    std::string CopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    void SetCopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                       const std::string& damage);
     // Whether the two are known to hold the same bytes now.
     bool IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // The copy brought to the store's committed bytes over what changed since they were
-    // equal, and to the store folder's other files; the store may stay open. With a document,
+    // equal, and to the store folder's other files; the store may stay open. What it takes is
+    // read from the files and checked first (DSContainer::TakenAsWritten): where those bytes are
+    // not as the store wrote them, nothing is taken and the answer is false (the caller copies
+    // whole, weighing the whole store against the copy record by record). With a document,
     // it becomes the copy's document in the same step (see CopyDocument).
     bool UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
                     const std::string* document = nullptr);
@@ -399,7 +453,15 @@ private:
     // users.
     struct Engine;
 
+    // The kind of the objects RegisterDevice and the three create operations make.
+    static constexpr uint8_t kRegisteredKind = 3;
+
     void DeferMessage(const std::string& text) const { deferredMessages_.push_back(text); }
+    // The copy of CopyStore and RebuildStore: the objects of these names, from the source or
+    // from the last save, devices naming the type of an object made empty.
+    int CopyObjects(const std::vector<std::string>& names, const CDeviceList& devices, const std::string& sourceRoot,
+                    const std::string& destinationRoot, int prompt, std::vector<std::string>* failed,
+                    std::error_code* cause, const NewStoreParts& newStore, LastSaveFallback* lastSave);
     // True (the refusal logged and deferred) when no device may be added now.
     bool RefuseAddToUnreadableStore() const;
     // The prompt's answer to the choice; velk::IDCANCEL without a prompt. Never under the lock.

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr uint8_t kAddedKind = 2;       // AddDevice and the document's named objects
-constexpr uint8_t kRegisteredKind = 3;  // RegisterDevice and the three create operations
 
 void Log(const char* format, const std::string& name)
 {

@@ -25,6 +25,8 @@ inline constexpr const char* kBackupPrefix = ".velk_backup_";
 // The lock file is written under this prefix, the computer's address and the suffix first.
 inline constexpr const char* kLockPrefix = ".velk.lock.";
 inline constexpr const char* kLockSuffix = ".tmp";
+// A save builds a store anew, object by object, in this folder beside a damaged one it replaces.
+inline constexpr const char* kRebuiltStore = ".velk_rebuilt";
 // A store copied into a root that holds none is built in this folder beside its place.
 inline constexpr const char* kStoreStaging = ".velkdatastore.copy";
 // A file that takes another's place whole is written under its name with this suffix first.

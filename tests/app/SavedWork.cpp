@@ -959,7 +959,9 @@ Session OpenAndClose(SavedWorkTest& t, const fs::path& folder, int answer)
     if (!t.sessionBackups.empty())
         t.app.Settings.BackupDirectory = t.sessionBackups;
     session.opened = doc->FileOpen(SavedWorkTest::DocIn(folder));
-    session.found = session.opened ? Describe(Listed(*doc), t.last) : "";
+    if (session.opened)
+        session.listed = Listed(*doc);
+    session.found = session.opened ? Describe(session.listed, t.last) : "";
     doc->OnCloseDocument();
     for (const std::string& text : test::Prompts().Texts())
         session.said += text + "\n";

@@ -255,6 +255,8 @@ struct Session {
     bool opened = false;
     std::string found;
     std::string said;
+    // The devices it found, as Listed gives them.
+    Save listed;
 };
 Session OpenAndClose(SavedWorkTest& t, const fs::path& folder, int answer);
 

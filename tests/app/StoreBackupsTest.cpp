@@ -37,6 +37,7 @@ public:
         ++closes;
     }
     void CloseStoreToReplace() override { CloseStore(); }
+    bool StoreFilesInPlace() override { return true; }
     void OpenStore(const std::string& at) override
     {
         root = at;
@@ -68,6 +69,15 @@ public:
     bool CheckStoreFolder(const fs::path&, std::string&) override { return true; }
     bool DiscardCopy(const std::string&, const SavePermit&) override { return false; }
     void DropEditCopies() override {}
+    // Every store passes its checks: nothing weighs against the copy, and nothing is built anew.
+    CTsxDataStore::CommitWeighing WeighAgainstCopy(const std::string&) override { return {}; }
+    bool RebuildStore(const std::string&, const fs::path&, LastSaveFallback&, std::vector<std::string>&,
+                      std::error_code&) override
+    {
+        return false;
+    }
+    std::string CopyDamage(const std::string&) override { return {}; }
+    void SetCopyDamage(const std::string&, const std::string&) override {}
     std::string root;
     bool vouched = false;
     bool open = true;

@@ -250,10 +250,10 @@ bool DatedBackups::HoldsASave(const fs::path& folder, const std::string& source,
 }
 
 void DatedBackups::ReportBackup(bool made, const std::string& target, bool lastSave, const Failure& failure,
-                                bool recovery, const std::string& holds)
+                                bool recovery, const std::string& holds, const char* then)
 {
     if (!made) {
-        ShowMessage(recovery ? RecoveryFailureText(failure) : failure.Text(settings_.BackupDirectory),
+        ShowMessage(recovery ? RecoveryFailureText(failure, then) : failure.Text(settings_.BackupDirectory),
                     MB_OK | MB_ICONWARNING);
         return;
     }
@@ -265,15 +265,15 @@ void DatedBackups::ReportBackup(bool made, const std::string& target, bool lastS
     ShowMessage(text);
 }
 
-std::string DatedBackups::RecoveryFailureText(const Failure& failure) const
+std::string DatedBackups::RecoveryFailureText(const Failure& failure, const char* then) const
 {
     if (!changedBefore_.empty())
         return Format("No recovery backup could be made in %s: %s. %s; nothing else was changed; choose another "
-                      "backup folder in Backup DataStore Settings, or free space, and open the document again.",
-                      settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str(), changedBefore_.c_str());
+                      "backup folder in Backup DataStore Settings, or free space, and %s.",
+                      settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str(), changedBefore_.c_str(), then);
     return Format("No recovery backup could be made in %s: %s. Nothing was changed; choose another backup folder in "
-                  "Backup DataStore Settings, or free space, and open the document again.",
-                  settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str());
+                  "Backup DataStore Settings, or free space, and %s.",
+                  settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str(), then);
 }
 
 std::string DatedBackups::MakeBackup(const std::string& source, std::string name, const LastSaveSource& lastSave,
@@ -396,8 +396,18 @@ bool DatedBackups::KeepDamagedStoreInRecoveryBackup(const std::string& root)
                       "Its datastore fails its checks and is kept as it was found; it cannot be restored as it is.");
 }
 
+bool DatedBackups::KeepDamagedStoreBeforeSave(const std::string& root)
+{
+    LastSaveSource asItIs;
+    asItIs.storeAlone = true;
+    asItIs.damagedStore = true;
+    return KeepAsItIs(root, kDamagedRecoverySuffix, asItIs,
+                      "Its datastore fails its checks and is kept as it was found, before the save builds it anew.",
+                      "save again");
+}
+
 bool DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
-                              const std::string& holds)
+                              const std::string& holds, const char* then)
 {
     const std::string name = FreeName(root, clock_(), suffix);
     // Copied closed; an open that asks about another folder leaves the open store as it is.
@@ -405,7 +415,7 @@ bool DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const
         store_.CloseStore();
     Failure failure;
     const std::string target = MakeBackup(FolderOfPath(root), name, asItIs, failure);
-    ReportBackup(!target.empty(), target, false, failure, true, holds);
+    ReportBackup(!target.empty(), target, false, failure, true, holds, then);
     return !target.empty();
 }
 

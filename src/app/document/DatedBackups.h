@@ -75,8 +75,12 @@ public:
     // recovery backup whose name says so ("_AUTOSAVE_DAMAGED"): every other record in it may
     // still hold a device's configuration. A restore refuses it, saying why.
     bool KeepDamagedStoreInRecoveryBackup(const std::string& root);
-    // "No recovery backup could be made in <folder>: <why>. Nothing was changed; ..."
-    std::string RecoveryFailureText(const Failure& failure) const;
+    // The same before a save builds the store anew in its place; where it cannot be made, the
+    // words say to save again once the backup folder has room.
+    bool KeepDamagedStoreBeforeSave(const std::string& root);
+    // "No recovery backup could be made in <folder>: <why>. Nothing was changed; ..., and <then>."
+    std::string RecoveryFailureText(const Failure& failure, const char* then = kOpenAgain) const;
+    static constexpr const char* kOpenAgain = "open the document again";
     // The contents of the folder source into the folder target, without the lock file, the
     // backup folder and (unless asked for) the safety copy; report shows the outcome.
     bool CopyIntoBackup(const std::string& source, const std::string& target, bool report, bool withSafetyCopy);
@@ -121,7 +125,8 @@ private:
     };
     // A recovery backup of the folder root as it is, named with suffix; holds is said after its
     // name.
-    bool KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs, const std::string& holds);
+    bool KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs, const std::string& holds,
+                    const char* then = kOpenAgain);
     LastSaveSource LastSaveOf(const std::string& source, int mode, int event, const std::string& documentPath);
     bool BuildBackup(const std::string& source, const std::filesystem::path& to, bool withSafetyCopy,
                      const LastSaveSource& lastSave, Failure& failure);
@@ -137,7 +142,7 @@ private:
     // A recovery backup's failure in the engineer's words (RecoveryFailureText); holds is said
     // after the backup's name.
     void ReportBackup(bool made, const std::string& target, bool lastSave, const Failure& failure,
-                      bool recovery = false, const std::string& holds = {});
+                      bool recovery = false, const std::string& holds = {}, const char* then = kOpenAgain);
 
     CSettingsValues& settings_;
     StoreAccess& store_;

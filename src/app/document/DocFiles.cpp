@@ -56,6 +56,11 @@ void RemoveFile(const fs::path& path)
         fs::remove(path, ignored);
 }
 
+bool KeepEarlierLeftover(const fs::path& path)
+{
+    return DSFile::KeepEarlierLeftover(path.string());
+}
+
 bool IsFolder(const fs::path& path)
 {
     std::error_code ignored;

@@ -74,6 +74,11 @@ bool RestoreDocumentFile(const std::filesystem::path& from, const std::string& b
 bool PutStoreFilesBack(const std::filesystem::path& copy, const std::filesystem::path& store, const SavePermit& permit,
                        std::error_code& error);
 
+// A working name about to be used that an earlier run left taken may hold a save kept nowhere
+// else: what is there moves, durably, to a numbered removal name (which only the open's tidying
+// removes, where the guard allows). True when the name is free.
+bool KeepEarlierLeftover(const std::filesystem::path& path);
+
 // The first of name, name_2, name_3... that names nothing in folder.
 std::string FreeBackupName(const std::filesystem::path& folder, const std::string& name);
 // The whole backup built at working takes the name in folder (with a counter when taken):

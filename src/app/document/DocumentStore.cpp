@@ -35,9 +35,30 @@ fs::path DocumentStore::SafetyCopyOf(const std::string& root)
     return LocalPath(root) / kSafetyCopyName;
 }
 
+std::string DocumentStore::KeyOf(const std::string& root)
+{
+    std::string key = LocalPath(root).lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    return key;
+}
+
 bool DocumentStore::MarkCopyEqual(const std::string& root)
 {
+    damage_.erase(KeyOf(root));
     return store_.MarkCopyEqual(root, SafetyCopyOf(root));
+}
+
+std::string DocumentStore::CopyDamage(const std::string& root)
+{
+    const auto found = damage_.find(KeyOf(root));
+    return found == damage_.end() ? std::string() : found->second;
+}
+
+void DocumentStore::SetCopyDamage(const std::string& root, const std::string& damage)
+{
+    store_.SetCopyDamage(root, SafetyCopyOf(root), damage);
+    damage_[KeyOf(root)] = damage;
 }
 
 bool DocumentStore::IsCopyEqual(const std::string& root)
@@ -75,7 +96,13 @@ CTsxDataStore::CopySealed DocumentStore::SealCopy(const std::string& root)
 
 CTsxDataStore::CopySeal DocumentStore::TakeCopySeal(const std::string& root, bool leaveOnDisk)
 {
-    return store_.TakeCopySeal(root, SafetyCopyOf(root), leaveOnDisk);
+    const CTsxDataStore::CopySeal seal = store_.TakeCopySeal(root, SafetyCopyOf(root), leaveOnDisk);
+    // A seal that matches brings back what the two were sealed failing; any other leaves nothing known.
+    if (seal == CTsxDataStore::CopySeal::Matches)
+        damage_[KeyOf(root)] = store_.CopyDamage(root, SafetyCopyOf(root));
+    else
+        damage_.erase(KeyOf(root));
+    return seal;
 }
 
 bool DocumentStore::DiscardCopy(const std::string& root, const SavePermit& permit)

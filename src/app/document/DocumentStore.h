@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,7 @@ public:
     void CloseStore() override;
     void CloseStoreToReplace() override;
     void OpenStore(const std::string& root) override;
+    bool StoreFilesInPlace() override { return store_.StoreFilesInPlace(); }
     bool MarkCopyEqual(const std::string& root) override;
     bool IsCopyEqual(const std::string& root) override;
     bool CopyVouched(const std::string& root) override;
@@ -41,11 +43,28 @@ public:
         return store_.CopyDocument(copyFolder);
     }
     void DropEditCopies() override { store_.DeleteEditCopies(); }
+    CTsxDataStore::CommitWeighing WeighAgainstCopy(const std::string& root) override
+    {
+        return store_.WeighAgainstCopy(root, SafetyCopyOf(root));
+    }
+    bool RebuildStore(const std::string& root, const std::filesystem::path& into, LastSaveFallback& lastSave,
+                      std::vector<std::string>& failed, std::error_code& cause) override
+    {
+        return store_.RebuildStore(root, into.string() + "/", lastSave, &failed, &cause) != 0;
+    }
+    std::string CopyDamage(const std::string& root) override;
+    void SetCopyDamage(const std::string& root, const std::string& damage) override;
 
 private:
     static std::filesystem::path SafetyCopyOf(const std::string& root);
+    // The folder of a root as the damage known is kept by.
+    static std::string KeyOf(const std::string& root);
 
     CTsxDataStore& store_;
+    // What each root's store and copy were last known to fail of their checks alike: the store's
+    // own knowledge follows one root at a time (the open document's), and a Save As moves it on
+    // while the old folder's revert is still to come.
+    std::map<std::string, std::string> damage_;
 };
 
 }  // namespace velk

@@ -81,6 +81,8 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
         SayDamagedStoreWithoutCopy(folder);
     if (finding == Finding::Stale)
         SayDamagedStoreBesideDamagedCopy(folder);
+    if (finding == Finding::Whole)
+        SayDamageSealedWithCopy(folder);
     Carry(Ask(row.question, finding, path, folder) ? row.onYes : row.onNo, path, folder, outcome);
     if (outcome.recovery.Now() == Recovery::CopyToMake)
         OfferDocumentOnlyTheCopyKeeps(path, folder, outcome);
@@ -478,6 +480,18 @@ void OpenQuestions::SayDamagedStoreBesideDamagedCopy(const std::string& folder)
                        "read open empty.",
                        WithSlash(folder).c_str(), problem.c_str(), JoinPath(WithSlash(folder), kSafetyCopyName).c_str(),
                        copyProblem.c_str()),
+                MB_OK | MB_ICONWARNING);
+}
+
+void OpenQuestions::SayDamageSealedWithCopy(const std::string& folder)
+{
+    const std::string damage = store_.CopyDamage(folder);
+    if (damage.empty())
+        return;
+    ShowMessage(Format("The datastore in %s fails its checks (%s), and so does its safety copy %s, which holds the "
+                       "same: what can still be read of the datastore opens, and devices whose configuration cannot "
+                       "be read open empty.",
+                       WithSlash(folder).c_str(), damage.c_str(), JoinPath(WithSlash(folder), kSafetyCopyName).c_str()),
                 MB_OK | MB_ICONWARNING);
 }
 

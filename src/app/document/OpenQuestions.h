@@ -129,6 +129,8 @@ private:
     void SayDamagedStoreWithoutCopy(const std::string& folder);
     // The same beside a copy that fails its checks too.
     void SayDamagedStoreBesideDamagedCopy(const std::string& folder);
+    // The same where the two hold the same bytes and a close sealed them failing their checks.
+    void SayDamageSealedWithCopy(const std::string& folder);
     // A copy about to be made anew keeps a document bound to it that is whole nowhere else,
     // beside a document file of another save (no question above named it: the copy's store is no
     // whole save, or one kept elsewhere). Yes puts that document back, No leaves both (the guard

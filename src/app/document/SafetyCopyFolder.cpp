@@ -60,6 +60,10 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
         dropStaged();
         return false;
     }
+    // What the copy fails of its checks is known with it (a copy made of a store that fails them
+    // is never sealed as whole): read as it was staged, before it takes the copy's name.
+    std::string damage;
+    store_.CheckStoreFolder(staged, damage);
     if (!ReplaceFolder(staged, root / kSafetyCopyName, permit, true)) {
         error = std::make_error_code(std::errc::io_error);
         failed = root / kSafetyCopyName;
@@ -67,7 +71,8 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
         return false;
     }
     // From here the store's changes are followed, so the next commit copies only those.
-    store_.MarkCopyEqual(rootText);
+    if (store_.MarkCopyEqual(rootText))
+        store_.SetCopyDamage(rootText, damage);
     return true;
 }
 
@@ -146,19 +151,162 @@ bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFi
         store_.DropEditCopies();
         return true;
     }
+    // What this run wrote since another program put other files in the store's place went into
+    // files no one opens again: the files there now are not this document's to save.
+    if (!store_.StoreFilesInPlace()) {
+        SayStoreFilesReplaced(root, "Saving the configuration");
+        return false;
+    }
     store_.CloseStore();
-    // A whole copy takes the store as it lies now: weighed again, after the writes since the
-    // permit was asked (the document, the version file, the export), right before it is copied.
+    const bool done = CommitWhole(root, document);
+    store_.OpenStore(root);
+    return done;
+}
+
+namespace {
+
+// The texts joined into one sentence's list, the first letter made a capital.
+std::string SentenceOf(const std::vector<std::string>& texts)
+{
+    std::string joined;
+    for (size_t i = 0; i < texts.size(); ++i)
+        joined += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + texts[i];
+    if (!joined.empty())
+        joined[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(joined[0])));
+    return joined;
+}
+
+std::string NamesOf(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (size_t i = 0; i < names.size(); ++i)
+        joined += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return joined;
+}
+
+}  // namespace
+
+bool SafetyCopyFolder::CommitWhole(const std::string& root, const DocumentFile& document)
+{
+    const CTsxDataStore::CommitWeighing weighing = store_.WeighAgainstCopy(root);
+    LastSaveFallback lastSave{LocalPath(root) / kSafetyCopyName, {}, {}};
+    if (weighing.PutsDamageOverWhole() && !RebuildFromLastSave(root, lastSave))
+        return false;
+    // Weighed again right before the copy is made: the document, the version file and the export
+    // were written since the permit was asked.
     std::error_code error;
     fs::path failed;
     const SavePermit whole = MayCommit(root, {});
     const bool done = whole && Commit(root, document, whole, error, failed);
-    store_.OpenStore(root);
     // A safety copy that was not refreshed still holds the previous save, which a close would
     // put back: the save did not happen whole. A refusal of the guard said why already.
-    if (!done && whole)
-        ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
-    return done;
+    if (!done) {
+        if (whole)
+            ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    std::string said;
+    if (weighing.PutsDamageOverWhole()) {
+        const std::string found = !weighing.storeProblem.empty() ? weighing.storeProblem
+                                                                 : SentenceOf(weighing.overWhole) +
+                                                                       (weighing.overWhole.size() == 1 ? " is" : " are") +
+                                                                       " damaged or missing";
+        said = Format("The datastore in %s was damaged while the document was open (%s): it was saved anew, device "
+                      "by device, and the damaged one is kept as it was found in a recovery backup.",
+                      WithSlash(root).c_str(), found.c_str());
+        const std::string taken = SayTakenFromLastSave(root, lastSave);
+        if (!taken.empty())
+            said += " " + taken;
+    } else if (!weighing.alike.empty() || !weighing.notInLastSave.empty()) {
+        said = "The configuration was saved.";
+        const auto sayDamaged = [&](const std::vector<std::string>& texts, const char* lastSave) {
+            if (texts.empty())
+                return;
+            const bool one = texts.size() == 1;
+            said += Format(" %s %s damaged in the datastore in %s%s: %s went into the save as %s.",
+                           SentenceOf(texts).c_str(), one ? "is" : "are", WithSlash(root).c_str(), lastSave,
+                           one ? "it" : "they", one ? "it is" : "they are");
+        };
+        sayDamaged(weighing.alike, ", as in the last save");
+        sayDamaged(weighing.notInLastSave, " (the last save holds none of it)");
+    }
+    if (!said.empty())
+        ShowMessage(said, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+void SafetyCopyFolder::SayStoreFilesReplaced(const std::string& root, const std::string& step)
+{
+    ShowMessage(Format("%s was not done: another program replaced the files of the datastore in %s while the document "
+                       "was open. What they hold now is not this document's, and what was changed since they were "
+                       "replaced went into files that cannot be opened again. Nothing was changed: the safety copy %s "
+                       "keeps the last save, which closing without saving keeps.",
+                       step.c_str(), WithSlash(root).c_str(), JoinPath(WithSlash(root), kSafetyCopyName).c_str()),
+                MB_OK | MB_ICONWARNING);
+}
+
+std::string SafetyCopyFolder::SayTakenFromLastSave(const std::string& root, const LastSaveFallback& lastSave)
+{
+    std::string said;
+    const std::string store = JoinPath(WithSlash(root), kStoreName);
+    if (!lastSave.taken.empty()) {
+        const bool one = lastSave.taken.size() == 1;
+        said = Format("The configuration%s of %s could not be read in the datastore %s: %s last saved one%s went into "
+                      "the save in %s place.",
+                      one ? "" : "s", NamesOf(lastSave.taken).c_str(), store.c_str(), one ? "its" : "their",
+                      one ? "" : "s", one ? "its" : "their");
+    }
+    if (!lastSave.emptied.empty()) {
+        const bool one = lastSave.emptied.size() == 1;
+        said += Format("%sThe configuration%s of %s could be read neither in the datastore %s nor in its last save: "
+                       "%s saved empty.",
+                       said.empty() ? "" : " ", one ? "" : "s", NamesOf(lastSave.emptied).c_str(), store.c_str(),
+                       one ? "it is" : "they are");
+    }
+    return said;
+}
+
+bool SafetyCopyFolder::RebuildFromLastSave(const std::string& root, LastSaveFallback& lastSave)
+{
+    const fs::path local = LocalPath(root);
+    const fs::path work = local / working::kRebuiltStore;
+    const auto dropWork = [&] {
+        if (IsFolder(work))
+            RemoveWhole(work, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
+                                              .what = "Removing the datastore the save built anew",
+                                              .doomed = work}));
+    };
+    // What an earlier run left under the working name is kept aside, never taken for this one's.
+    if (!KeepEarlierLeftover(work))
+        return false;
+    std::vector<std::string> failed;
+    std::error_code cause;
+    if (!store_.RebuildStore(root, work, lastSave, failed, cause)) {
+        dropWork();
+        std::string text = Format("Saving the configuration was not done: the datastore in %s was damaged while the "
+                                  "document was open, and it could not be saved anew device by device (%s). Nothing "
+                                  "was changed: the safety copy %s keeps the last save. Save As into another folder "
+                                  "saves what can still be read of it, or close without saving to keep the last save.",
+                                  WithSlash(root).c_str(), failed.empty() ? "its files" : NamesOf(failed).c_str(),
+                                  JoinPath(WithSlash(root), kSafetyCopyName).c_str());
+        if (cause)
+            text += "\n" + FailureLineIn(work, cause, root);
+        ShowMessage(text, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    // The damaged store is kept as it was found first: a record the copy could not give back may
+    // still be read there by hand.
+    if (keepDamagedStore_ && !keepDamagedStore_(root, true)) {
+        dropWork();
+        return false;
+    }
+    const SavePermit permit = guard_.MayGoOn({.what = "Putting the datastore saved anew in the damaged one's place",
+                                              .doomed = local / kStoreName,
+                                              .replacement = work / kStoreName,
+                                              .root = local});
+    const bool replaced = permit && ReplaceFolder(work / kStoreName, local / kStoreName, permit);
+    dropWork();
+    return replaced;
 }
 
 bool SafetyCopyFolder::RevertDataStore(const std::string& root, const std::string& documentPath)
@@ -225,8 +373,12 @@ bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::str
     // since the two were marked equal, none of its bytes go.
     const bool vouched = store_.CopyVouched(root);
     const bool takesNothing = vouched && store_.IsCopyEqual(root);
+    // A copy made of a store that failed its checks fails them alike: that damage is its save's,
+    // known since it was made, not another process's.
+    const std::string known = store_.CopyDamage(root);
     std::string problem;
-    bool copySound = takesNothing || store_.CheckStoreFolder(local / kSafetyCopyName, problem);
+    bool copySound = takesNothing || store_.CheckStoreFolder(local / kSafetyCopyName, problem) ||
+                     (!known.empty() && problem == known);
     bool reverting = false;
     if (vouched && copySound) {
         const SavePermit permit = RevertPermit(root, documentPath, granted);
@@ -237,13 +389,13 @@ bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::str
         reverting = true;
         if (store_.RevertToCopy(root, permit) && store_.CopyReadEqual(root))
             return true;
-        copySound = store_.CheckStoreFolder(local / kSafetyCopyName, problem);
+        copySound = store_.CheckStoreFolder(local / kSafetyCopyName, problem) || (!known.empty() && problem == known);
     }
     if (!copySound) {
         // A copy that fails its checks beside the store this run brought back to it: the store is
         // the sound one of the two, and the copy is made anew from it.
         std::string storeProblem;
-        if (reverting && StorePassesChecks(root, storeProblem)) {
+        if (reverting && (StorePassesChecks(root, storeProblem) || (!known.empty() && storeProblem == known))) {
             const std::optional<std::string> saved = document.empty() ? std::nullopt : ReadBinaryFile(document);
             return MakeCopyAnew(root, {documentPath, saved.value_or(std::string())}) == CopyRemake::Made;
         }
@@ -264,7 +416,8 @@ bool SafetyCopyFolder::PutCopyInStoresPlace(const std::string& root, const std::
     // A store that fails its checks is kept as it is first: its other records may hold the newer
     // configurations.
     std::string problem;
-    if (StoreHoldsFiles(root) && !StorePassesChecks(root, problem) && keepDamagedStore_ && !keepDamagedStore_(root))
+    if (StoreHoldsFiles(root) && !StorePassesChecks(root, problem) && keepDamagedStore_ &&
+        !keepDamagedStore_(root, false))
         return false;
     if (!PutBackDocument(root, documentPath, permit) || !ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit))
         return false;
@@ -481,6 +634,13 @@ void SafetyCopyFolder::LeaveSafetyCopy(const std::string& root, bool reopening)
     const fs::path copy = LocalPath(root) / kSafetyCopyName;
     if (!IsFolder(copy) || (reopening && store_.IsCopyEqual(root)))
         return;
+    // Damage the two were found with may have been stored over since (a device configured
+    // again): read again before the seal carries it to the next open.
+    if (!store_.CopyDamage(root).empty()) {
+        std::string problem;
+        StorePassesChecks(root, problem);
+        store_.SetCopyDamage(root, problem);
+    }
     // Unsealed (a file could not be read), the next open takes it for a run's that died, and asks.
     store_.SealCopy(root);
 }

@@ -45,8 +45,9 @@ public:
     void SetCheckDocument(std::function<bool(const std::string& bytes)> check) { checkDocument_ = std::move(check); }
     bool CheckDocument(const std::string& bytes) const { return !checkDocument_ || checkDocument_(bytes); }
     // Keeps the store in root as it is, failing its checks, in a recovery backup named so; false
-    // when it could not be kept (that was said).
-    void SetKeepDamagedStore(std::function<bool(const std::string& root)> keep) { keepDamagedStore_ = std::move(keep); }
+    // when it could not be kept (that was said). beforeSave: a save is about to build it anew.
+    using KeepDamagedStore = std::function<bool(const std::string& root, bool beforeSave)>;
+    void SetKeepDamagedStore(KeepDamagedStore keep) { keepDamagedStore_ = std::move(keep); }
 
     // The store under the root into a complete new safety copy, with the document's bytes; the
     // old one stays when that fails, and failed and error say where and why. A copy there goes
@@ -59,12 +60,13 @@ public:
     // checks or the copy keeps another save's document that is whole nowhere else.
     SavePermit MayCommit(const std::string& root, const std::string& documentPath);
     // A save's commit: a pending automatic export runs, then the safety copy takes the store's
-    // committed state with the document's bytes, by what changed where it follows the store, else
-    // whole (the store closed for it and opened again). It goes under permit where one is given
-    // (MayCommit, asked before the save wrote its document file), else asks for it. A store under
-    // root that is missing or cannot be read is refused with a message that names the folder and
-    // why, and nothing is copied. A commit that could not be made whole says "Failed to save
-    // document." with its cause. true when the copy holds the new save.
+    // committed state with the document's bytes, by what changed where it follows the store (the
+    // records this run changed are read, and only those), else whole (the store closed for it and
+    // opened again), weighed against the copy record by record first (CommitWhole). It goes under
+    // permit where one is given (MayCommit, asked before the save wrote its document file), else
+    // asks for it. A store under root that is missing or cannot be read is refused with a message
+    // that names the folder and why, and nothing is copied. A commit that could not be made whole
+    // says "Failed to save document." with its cause. true when the copy holds the new save.
     bool CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& permit = {});
     // A close's revert: a pending automatic export runs, the store is closed, put back to its
     // safety copy (RevertStoreFolder; the copy's document back to documentPath first) and opened
@@ -93,6 +95,12 @@ public:
     // for the copy; asked here where none is given.
     bool RevertStoreFolder(const std::string& root, const std::string& documentPath = {},
                            const SavePermit& permit = {});
+    // Says that step was not done: the store's files under root were replaced by another program
+    // while the document was open.
+    static void SayStoreFilesReplaced(const std::string& root, const std::string& step);
+    // What a store copy took from the last save where the store under root could not give a
+    // configuration, in the engineer's words; empty when nothing.
+    static std::string SayTakenFromLastSave(const std::string& root, const LastSaveFallback& lastSave);
     // The guard's permit for RevertStoreFolder, asked now and quietly (a refusal is only logged):
     // a Save As asks it before its commit moves what the store follows to the new folder.
     SavePermit MayRevert(const std::string& root, const std::string& documentPath, bool quiet = true) const;
@@ -186,6 +194,16 @@ private:
     // does not vouch for the document it keeps: at once where the copy's binding names that
     // document, else as the engineer answers.
     bool PutStoreBackWithDocument(const std::string& root, const std::string& documentPath);
+    // The commit of a store (closed) that no copy follows: weighed against the copy first, record
+    // by record. Damage the last save has alike (or a record it lacks) goes into the save as it
+    // is, and is said; where the store fails its checks where the copy passes them, or a record
+    // whole in the copy is damaged or missing in the store, the store is built anew first
+    // (RebuildFromLastSave), so that no damage goes over what the last save holds whole.
+    bool CommitWhole(const std::string& root, const DocumentFile& document);
+    // The store under root (closed) built anew beside itself, object by object, what it cannot
+    // give taken from the copy (its last save, told back in lastSave), and put in its place; the
+    // damaged store is kept as it is in a recovery backup first. false, said, where it was not.
+    bool RebuildFromLastSave(const std::string& root, LastSaveFallback& lastSave);
     // What a commit and a revert do first: the store under root refused where it cannot be read
     // (refused says what was not done), then a pending automatic export. false when refused.
     bool BeginStoreStep(const std::string& root, const char* refused);
@@ -199,7 +217,7 @@ private:
     const SaveGuard& guard_;
     std::function<void()> automaticExport_;
     std::function<bool(const std::string&)> checkDocument_;
-    std::function<bool(const std::string&)> keepDamagedStore_;
+    KeepDamagedStore keepDamagedStore_;
 };
 
 }  // namespace velk

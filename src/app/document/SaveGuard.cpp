@@ -157,9 +157,13 @@ bool SaveGuard::StoreKeptElsewhere(const Step& step, const std::vector<fs::path>
         keptIn = *found;
         return true;
     }
-    // Kept nowhere: a save only where its files pass their checks, which read them again.
+    // Kept nowhere: a save where its files pass their checks, which read them again, or fail
+    // them only as the last save known to fail them does (a copy made of a damaged store).
     std::string problem;
-    return !store_.CheckStoreFolder(step.doomed, problem);
+    if (store_.CheckStoreFolder(step.doomed, problem))
+        return false;
+    const std::string known = step.root.empty() ? std::string() : store_.CopyDamage(step.root.string() + "/");
+    return known.empty() || problem != known;
 }
 
 bool SaveGuard::DocumentIn(const std::vector<fs::path>& folders, const std::string& bytes, const fs::path& leftOut)
@@ -304,17 +308,8 @@ bool SaveGuard::WeighsDocumentFile(const Step& step, const std::vector<fs::path>
 
 bool SaveGuard::WeighsCommit(const Step& step) const
 {
-    // A store that fails its checks is no save: committed over the copy, it would take the last
-    // save's place with a damaged one.
-    std::string problem;
-    if (!store_.CheckStoreFolder(step.replacement, problem)) {
-        SayRefused(step, Format("%s was not done: the datastore in %s fails its checks (%s), and only a datastore "
-                                "that passes them is saved. Nothing was changed: the safety copy %s keeps the last "
-                                "save.",
-                                step.what.c_str(), step.replacement.string().c_str(), problem.c_str(),
-                                step.doomed.string().c_str()));
-        return false;
-    }
+    // The store is weighed by the commit itself, record by record against the copy, as it takes
+    // it (SafetyCopyFolder::CommitDataStore): no damage goes over what the copy holds whole.
     // The copy's document goes with the last save, where it is that of the document file the save
     // replaces; one of another save goes only where it is whole elsewhere. Without a document file
     // named, the store alone is weighed (its document was weighed before the save wrote it).

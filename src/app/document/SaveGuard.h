@@ -42,9 +42,9 @@ public:
             // a close drops as it should), only the document file is weighed; else as Weigh.
             Revert,
             // A save's commit of the store over the safety copy: the new save replaces the last.
-            // Only a store that passes its checks is committed, and the document the copy keeps
-            // goes only where it is the document file's (before the save writes it) or is whole
-            // elsewhere; without a document named, the store alone is weighed.
+            // The document the copy keeps goes only where it is the document file's (before the
+            // save writes it) or is whole elsewhere; without a document named, nothing is weighed
+            // here. The store's records are weighed by the commit as it takes them.
             Commit,
             // The store of new documents and its copy, under the default root: no save is kept
             // there.
@@ -78,8 +78,8 @@ public:
     // that nothing was changed).
     SavePermit MayGoOn(const Step& step) const;
     // Whether the step destroys no save, weighed as Kind::Weigh, and nothing said: doomed holds
-    // no store files, or store files that fail their checks (no whole save), or bytes whole
-    // elsewhere; keptIn names where.
+    // no store files, or store files that fail their checks otherwise than the last save is known
+    // to (no whole save), or bytes whole elsewhere; keptIn names where.
     bool DestroysNoSave(const Step& step, std::filesystem::path& keptIn) const;
     // The backup folder whose named backups keep saves; empty when none is set.
     std::filesystem::path BackupFolder() const;

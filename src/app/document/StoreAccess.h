@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "app/document/SavePermit.h"
 #include "store/TsxDataStore.h"
@@ -22,6 +24,9 @@ public:
     virtual void CloseStoreToReplace() = 0;
     // Opens the store "velkdatastore" under the root (created when missing).
     virtual void OpenStore(const std::string& root) = 0;
+    // Whether the open store's files are still the ones at their names (none replaced or
+    // removed by another program since it opened); true with none open.
+    virtual bool StoreFilesInPlace() = 0;
 
     // The safety copy kept by what changed (CTsxDataStore's safety copy, for the copy folder
     // beside the store under root). A store that does not follow its changes answers false
@@ -54,6 +59,19 @@ public:
     virtual bool DiscardCopy(const std::string& root, const SavePermit& permit) = 0;
     // What opening the store again does after a save that kept it open: its edit copies go.
     virtual void DropEditCopies() = 0;
+
+    // A save that copies the store whole weighs it against the copy first, record by record
+    // (CTsxDataStore::WeighAgainstCopy); the store is closed.
+    virtual CTsxDataStore::CommitWeighing WeighAgainstCopy(const std::string& root) = 0;
+    // The store under root (closed) built anew under the folder into, object by object, what
+    // it cannot give taken from lastSave (CTsxDataStore::RebuildStore); false, with failed and
+    // cause, where an object could not be copied.
+    virtual bool RebuildStore(const std::string& root, const std::filesystem::path& into, LastSaveFallback& lastSave,
+                              std::vector<std::string>& failed, std::error_code& cause) = 0;
+    // What the store and its copy, marked equal, fail of their checks (CTsxDataStore::CopyDamage);
+    // empty when they pass, or where the store keeps no such knowledge.
+    virtual std::string CopyDamage(const std::string& root) = 0;
+    virtual void SetCopyDamage(const std::string& root, const std::string& damage) = 0;
 };
 
 // The document file that goes with a store's state: a commit keeps its bytes with the safety

@@ -55,6 +55,19 @@ std::optional<FileStamp> StampOf(const fs::path& path)
                      nanoseconds(status.st_mtim)};
 }
 
+// The device and inode of each of the store's three files under root: another program that puts
+// other files in their place changes them; a write in place does not.
+std::vector<std::pair<dev_t, ino_t>> StoreFileIdentities(const std::string& root)
+{
+    std::vector<std::pair<dev_t, ino_t>> identities;
+    for (const char* extension : kContainerExtensions) {
+        const fs::path file = velk::LocalPath(root) / velk::kStoreName / (std::string(velk::kStoreName) + "." + extension);
+        const std::optional<FileStamp> stamp = StampOf(file);
+        identities.emplace_back(stamp ? stamp->device : 0, stamp ? stamp->inode : 0);
+    }
+    return identities;
+}
+
 // Whether the data-store folder beside a document cannot be opened, looked at before anything
 // changes: a file stands where the folder should be, or the folder cannot be read. A folder
 // that is not there is no refusal: opening makes an empty store. error holds the cause.
@@ -157,8 +170,10 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.
     restore_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
-    safetyCopy_.SetKeepDamagedStore(
-        [this](const std::string& root) { return datedBackups_.KeepDamagedStoreInRecoveryBackup(root); });
+    safetyCopy_.SetKeepDamagedStore([this](const std::string& root, bool beforeSave) {
+        return beforeSave ? datedBackups_.KeepDamagedStoreBeforeSave(root)
+                          : datedBackups_.KeepDamagedStoreInRecoveryBackup(root);
+    });
     const auto checkDocument = [](const std::string& bytes) {
         size_t storeSection = 0;
         return CheckFile(bytes, storeSection);
@@ -626,6 +641,14 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     // Tried with the store still open, so that a folder that takes no file costs nothing.
     if (!TryDocumentFolder(path))
         return false;
+    // A store whose files another program replaced holds another save than this document's:
+    // copied, it would go into the new document as this one's.
+    const std::string step = velk::Format("Saving the configuration into %s", newRoot.c_str());
+    if (!Store.StoreFilesInPlace()) {
+        velk::SafetyCopyFolder::SayStoreFilesReplaced(oldRoot, step);
+        return false;
+    }
+    const auto storeFiles = StoreFileIdentities(oldRoot);
     // The old folder's revert is weighed now, while what its store follows is still its copy:
     // the new folder's commit below moves that to the new copy.
     const velk::SavePermit revertOld = safetyCopy_.MayRevert(oldRoot, pathName_);
@@ -659,12 +682,23 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
         return false;
     }
 
+    // Closed, the store's files are looked at again right before they are copied: another program
+    // may have put others in their place while the overwrite warning was up.
+    if (StoreFileIdentities(oldRoot) != storeFiles) {
+        UndoSaveIntoFolder(folder, before, oldRoot, path);
+        velk::SafetyCopyFolder::SayStoreFilesReplaced(oldRoot, step);
+        return false;
+    }
     // A new store takes its version file along, and its name is made durable with the safety
     // copy's beside it, which is made before the document names the store.
     std::vector<std::string> failed;
     std::error_code cause;
     const NewStoreParts newStore{{versionFile_.Contents()}, true};
-    const bool copied = Store.CopyStore(oldRoot, newRoot, prompt, &failed, &cause, newStore) != 0;
+    // A device whose configuration the old store cannot give goes with its last save's, where the
+    // old folder's safety copy holds one that reads, and is said.
+    const fs::path oldCopy = velk::LocalPath(oldRoot) / velk::kSafetyCopyName;
+    LastSaveFallback lastSave{velk::docfiles::IsFolder(oldCopy) ? oldCopy : fs::path(), {}, {}};
+    const bool copied = Store.CopyStore(oldRoot, newRoot, prompt, &failed, &cause, newStore, &lastSave) != 0;
     if (copied)
         Store.OpenStore(newRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     if (!copied || !Store.IsStoreOpen()) {
@@ -703,6 +737,10 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     // The document's folder is the new one now, its copy made by this save.
     recovery_ = velk::OpenRecovery();
     handOver.CommitKeepingOld();
+    const std::string taken = velk::SafetyCopyFolder::SayTakenFromLastSave(oldRoot, lastSave);
+    if (!taken.empty())
+        velk::ShowMessage(velk::Format("The configuration was saved in %s. %s", newRoot.c_str(), taken.c_str()),
+                          velk::MB_OK | velk::MB_ICONWARNING);
     return true;
 }
 

@@ -489,22 +489,69 @@ void CQX7Editor::KeepEachPoolOnce(std::vector<std::string>& dropped)
     std::erase_if(destTiePools_, [this, &dropped](DestTiePool& row) {
         if (row.destIndex < 0)
             return false;
-        bool kept = false;
+        bool held = false;
         for (size_t place = 0; place < row.values.size(); ++place) {
-            int32_t& pool = row.values[place];
+            const int32_t pool = row.values[place];
             if (pool < 0)
                 continue;
+            held = true;
+            const auto at = row.values.begin() + static_cast<std::ptrdiff_t>(place);
             if (!TiePools.FindPool(pool)) {
-                dropped.push_back(velk::Format("tie pool %d of destination %d", pool, row.destIndex));
-                pool = -1;
+                // Kept for the pool added back at its index; the text leaves it out.
+                if (std::find(row.values.begin(), at, pool) == at)
+                    dropped.push_back(velk::Format("tie pool %d of destination %d", pool, row.destIndex));
                 continue;
             }
             // The controller wants each pool once: a later place of the same pool is no pool.
-            std::replace(row.values.begin() + static_cast<std::ptrdiff_t>(place) + 1, row.values.end(), pool, -1);
-            kept = true;
+            std::replace(at + 1, row.values.end(), pool, -1);
         }
-        return !kept;
+        return !held;
     });
+}
+
+std::vector<int32_t> CQX7Editor::WrittenPools(const DestTiePool& row) const
+{
+    std::vector<int32_t> pools;
+    for (const int32_t pool : row.values)
+        if (pool >= 0 && TiePools.FindPool(pool) && std::find(pools.begin(), pools.end(), pool) == pools.end())
+            pools.push_back(pool);
+    return pools;
+}
+
+std::vector<DestTiePool> CQX7Editor::UnwrittenPlaces() const
+{
+    std::vector<DestTiePool> rows;
+    for (const DestTiePool& row : destTiePools_)
+        if (row.destIndex >= 0 && std::any_of(row.values.begin(), row.values.end(), [this](int32_t pool) {
+                return pool >= 0 && !TiePools.FindPool(pool);
+            }))
+            rows.push_back(row);
+    return rows;
+}
+
+void CQX7Editor::KeepUnwrittenPlaces(const std::vector<DestTiePool>& held)
+{
+    for (const DestTiePool& kept : held) {
+        if (kept.destIndex < 0 || !Destinations.GetDevice(kept.destIndex))
+            continue;
+        DestTiePool row;
+        row.destIndex = kept.destIndex;
+        GetDestTiePool(kept.destIndex, row);
+        if (WrittenPools(row) == WrittenPools(kept)) {
+            SetDestTiePool(kept);
+            continue;
+        }
+        for (const int32_t pool : kept.values) {
+            const bool holds = std::find(row.values.begin(), row.values.end(), pool) != row.values.end();
+            if (pool < 0 || TiePools.FindPool(pool) || holds)
+                continue;
+            const auto free = std::find(row.values.begin(), row.values.end(), -1);
+            if (free == row.values.end())
+                break;
+            *free = pool;
+        }
+        SetDestTiePool(row);
+    }
 }
 
 // --- level edits ---

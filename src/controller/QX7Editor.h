@@ -114,6 +114,14 @@ public:
     void GetDestPoolsPerLevel(int destIndex, std::array<int32_t, kControllerLevels>& pools) const;
     const std::vector<DestTiePool>& GetDestTiePools() const { return destTiePools_; }
     std::vector<DestTiePool>& GetDestTiePools() { return destTiePools_; }
+    // A destination's place in a pool the pool table lacks stays in the model, unwritten: the
+    // pool added back at its index has it again. No text carries such places, so a model read
+    // again from its own text takes them back: UnwrittenPlaces gives the rows that hold one, as
+    // held; KeepUnwrittenPlaces puts them back for the destinations the catalogue holds. A row
+    // whose written places are still those of the row held becomes it again; one that changed
+    // since keeps its own places and takes the unwritten ones it lacks into its free places.
+    std::vector<DestTiePool> UnwrittenPlaces() const;
+    void KeepUnwrittenPlaces(const std::vector<DestTiePool>& held);
     void ClearDestAttributes() { destAttributes_.clear(); }
     int SetDestAttributes(const DestTiePool& row);
     int GetDestAttributes(int destIndex, DestTiePool& row) const;
@@ -151,8 +159,9 @@ public:
     // neither catalogue holds goes (salvo takes, custom status rows, destination tie-pool and
     // attribute rows), so no writer (a merge, a list, the page, an import) leaves a row that a
     // device added later at the freed index would inherit; and each destination's tie-pool row
-    // names each pool of the pool table once (KeepEachPoolOnce). The rows and places dropped, in
-    // a person's words ("salvo 5 take 0 (source 40)", "tie pool 7 of destination 5").
+    // names each pool of the pool table once (KeepEachPoolOnce). The rows and places dropped, and
+    // the places kept unwritten because their pool is missing, in a person's words ("salvo 5
+    // take 0 (source 40)", "tie pool 7 of destination 5").
     std::vector<std::string> DropRowsOfMissingDevices();
 
     // --- salvos, serial ports, tie lines and pools (edited in place) ---
@@ -235,10 +244,12 @@ private:
     friend class CControllerTextCache;
     friend struct DeviceColumnWalks;
 
-    // A destination's tie-pool row keeps each pool the pool table holds in its first place; a
-    // later place of the same pool and a pool the table lacks (noted in dropped) are emptied, and
-    // a row left without a pool goes.
+    // A destination's tie-pool row keeps each pool the pool table holds in its first place, a
+    // later place of the same pool is emptied; a place in a pool the table lacks stays (noted in
+    // dropped: no text carries it), and a row without any place goes.
     void KeepEachPoolOnce(std::vector<std::string>& dropped);
+    // The pools of the row the writer writes: those the pool table holds, each once, in order.
+    std::vector<int32_t> WrittenPools(const DestTiePool& row) const;
 
     int FindGroupIn(int table, const std::string& deviceName, const CGroupTableIndex* lookup = nullptr) const;
     // The buffer's text read into the model; a device's stored text (stored) through the

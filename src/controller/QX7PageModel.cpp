@@ -117,13 +117,39 @@ int CQX7PageModel::LoadIntoPage(int loadMode, const std::string& name)
     }
     if (!fromEditCopy)
         result = model_.LoadByName(name);
+    if (result == 1 && loadMode != CVelkEditor::kLoadStored)
+        TakeBackUnwrittenPlaces(name, fromEditCopy);
     FillFromModel();
     loadedLevelMask_ = LevelMaskOf(model_);
     if (!fromEditCopy && result == 1)
         StartSession(name);
     else if (fromEditCopy && BaseOf() == nullptr)
         TakeStoredAsBase(name);
+    NoteUnwrittenPlaces();
     return result;
+}
+
+void CQX7PageModel::NoteUnwrittenPlaces()
+{
+    const CEditSession::Base* base = BaseOf();
+    const size_t mark = base ? base->noteMark : Store() ? Store()->ChangeNotes().Mark() : 0;
+    unwritten_ = {deviceName_, model_.UnwrittenPlaces(), mark};
+}
+
+void CQX7PageModel::TakeBackUnwrittenPlaces(const std::string& name, bool fromEditCopy)
+{
+    if (unwritten_.device != name || unwritten_.rows.empty())
+        return;
+    std::vector<DestTiePool> rows = unwritten_.rows;
+    if (!fromEditCopy && Store()) {
+        // The stored copy names the devices as others left them: the places follow their devices.
+        const DeviceIndexMap moved = Store()->ChangeNotes().MovedSince(name, unwritten_.noteMark);
+        std::erase_if(rows, [&moved](DestTiePool& row) {
+            row.destIndex = moved.Destination(row.destIndex);
+            return row.destIndex == DeviceIndexMap::kGone;
+        });
+    }
+    model_.KeepUnwrittenPlaces(rows);
 }
 
 std::string CQX7PageModel::RenderAsPageStoresIt()
@@ -166,8 +192,10 @@ void CQX7PageModel::ShowSession(CEditSession* session)
 
 void CQX7PageModel::ForgetSession(const CEditSession& session)
 {
-    if (session_ == &session)
-        session_ = nullptr;
+    if (session_ != &session)
+        return;
+    session_ = nullptr;
+    unwritten_ = {};
 }
 
 const CEditSession::Base* CQX7PageModel::BaseOf() const
@@ -243,7 +271,16 @@ void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& na
         mineWins = velk::ShowMessage(velk::Format(kConflictQuestion, name.c_str(), change.c_str(), parts.c_str()),
                                      velk::MB_YESNO) == velk::IDYES;
     }
+    // The page's places in a missing pool go on, but for a destination whose pools the other
+    // writer changed: its change was made to the places as written then.
+    std::vector<DestTiePool> unwritten = edited.UnwrittenPlaces();
+    std::erase_if(unwritten, [&baseModel, &stored](const DestTiePool& row) {
+        DestTiePool before, now;
+        return baseModel.GetDestTiePool(row.destIndex, before) != stored.GetDestTiePool(row.destIndex, now)
+               || before.values != now.values;
+    });
     edited.ParseConfigText(merge.Merged(mineWins), name);
+    edited.KeepUnwrittenPlaces(unwritten);
 }
 
 int CQX7PageModel::StorePage()
@@ -258,6 +295,7 @@ int CQX7PageModel::StorePage()
     const int stored = model_.SaveToDataStore(deviceName_);
     if (stored == 1) {
         TakeAsBase(model_.RenderConfigText());
+        NoteUnwrittenPlaces();
         if (model_.GetContext().markModified)
             model_.GetContext().markModified();
     }
@@ -270,11 +308,18 @@ int CQX7PageModel::StoreSessionEdits(CEditSession& session, const std::string& e
     const CEditSession::Base* base = session.GetBase() ? &*session.GetBase() : nullptr;
     CQX7Editor edited(model_.GetContext());
     edited.ParseConfigText(editCopy, name);
+    // The page's own edit copy: what the page noted that the copy cannot carry goes with it.
+    const bool pages = &session == session_ && unwritten_.device == name;
+    if (pages)
+        edited.KeepUnwrittenPlaces(unwritten_.rows);
     MergeStoredChanges(edited, name, base);
     ApplyLevelEdits(edited, &session);
     const int stored = edited.SaveToDataStore(name);
-    if (stored == 1 && base != nullptr)
+    if (stored == 1 && base != nullptr) {
         session.TakeBase(BaseFrom(edited.RenderConfigText()));
+        if (pages)
+            unwritten_ = {name, edited.UnwrittenPlaces(), session.GetBase()->noteMark};
+    }
     return stored;
 }
 
@@ -375,6 +420,7 @@ int CQX7PageModel::OnOK()
         velk::ShowMessage(velk::Format("Data could not be stored for device %s", deviceName_.c_str()));
         return 0;
     }
+    unwritten_ = {};
     if (view_)
         view_->OnEditorCancel(kControllerCode, deviceName_);
     return velk::IDOK;
@@ -382,6 +428,7 @@ int CQX7PageModel::OnOK()
 
 void CQX7PageModel::OnCancel()
 {
+    unwritten_ = {};
     // The session's queued edits go before its tab closes and the session with it.
     if (CTsxDataStore* store = Store(); store && session_)
         session_->DropQueuedEdits(*store);
@@ -393,6 +440,7 @@ int CQX7PageModel::SaveEditCopy(const std::string& name)
 {
     CopyPageToModel();
     StoreChangedFlag();
+    NoteUnwrittenPlaces();
     CTsxDataStore* store = Store();
     if (store == nullptr || session_ == nullptr || session_->Name() != name)
         return 0;  // no tab holds the page's edits

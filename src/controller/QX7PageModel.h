@@ -149,6 +149,13 @@ private:
     void MergeStoredChanges(CQX7Editor& edited, const std::string& name, const CEditSession::Base* base);
     // Save and OK: the page merged into the stored configuration and stored; 1 when stored.
     int StorePage();
+    // The model's unwritten places (CQX7Editor::UnwrittenPlaces) noted for the page's next read
+    // of the device, in the frame of the page's base.
+    void NoteUnwrittenPlaces();
+    // The places noted put back into the model just read for the device: as they are when it
+    // read the page's own edit copy, after others' moves of the devices since when it read the
+    // stored copy.
+    void TakeBackUnwrittenPlaces(const std::string& name, bool fromEditCopy);
     void StoreChangedFlag();
     // The level edits replayed on the model's catalogues; the session's queue is used up.
     void ApplyLevelEdits(CQX7Editor& model, const CEditSession* session) const;
@@ -173,4 +180,14 @@ private:
     CEditorHost* view_ = nullptr;
     TieLinesEditor tieLinesEditor_;
     unsigned loadedLevelMask_ = 0;
+    // What the page's model holds that no text carries, a destination's place in a pool the
+    // pool table lacks: kept while the tab is open, across the texts the page reads back (its
+    // edit copy, what it stored), so that the pool added back at its index has its places again.
+    // The device, the rows, and the change-note mark from which on others' moves count for them.
+    struct UnwrittenPlaces {
+        std::string device;
+        std::vector<DestTiePool> rows;
+        size_t noteMark = 0;
+    };
+    UnwrittenPlaces unwritten_;
 };

@@ -13,8 +13,9 @@ class CQX7Editor;
 // printf-formatted rows; every byte is fixed, blanks at line ends included.
 //
 // The writer only writes: it changes nothing in the model, and writes the rows as the model
-// holds them. What the controller wants of them (no row naming a device the catalogues lack,
-// each pool once in a destination's tie-pool row) is the model's consistency step
+// holds them, but for a destination's place in a pool the pool table lacks, which stays in the
+// model unwritten. What the controller wants of the rows (no row naming a device the catalogues
+// lack, each pool once in a destination's tie-pool row) is the model's consistency step
 // (CQX7Editor::DropRowsOfMissingDevices), which every store runs before it renders. The model
 // must stay live and unchanged by others while a writer renders it.
 class CQX7TextWriter {

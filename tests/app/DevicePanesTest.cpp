@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "app/ControllerServices.h"
 #include "app/VelkApp.h"
@@ -423,6 +424,50 @@ TEST_F(ActiveDevicesPaneTest, ThousandsOfDevicesCostLogNLookUpsAndATabReturnNone
     ASSERT_NE(Find(tree(), "DEV 0005"), nullptr);
     EXPECT_EQ(Find(tree(), "DEV 0005")->parent()->text(0), "MKP-48");
     EXPECT_EQ(Find(tree(), "DEV 0005")->parent()->childCount(), 1);
+}
+
+// A face opened (the pane lists its destinations) and closed by its OK (the pane lists the active
+// devices again, a device having come meanwhile): the folder a person collapsed stays collapsed,
+// the new device in it, and the tree is scrolled where it was.
+TEST_F(ActiveDevicesPaneTest, AFacesOkKeepsTheCollapsedFoldersAndTheScrollPlace)
+{
+    std::vector<RollCallAnswer> answers = {Answer("PANEL 7", "MKP-64", 2, 2, 0x0011),
+                                           Answer("QX MAIN", "QX7-WBP3", 1, 1), Answer("MON 1", "VDP-40 REV", 4, 4)};
+    for (int i = 0; i < 90; ++i)
+        answers.push_back(Answer(velk::Format("DEV %02d", i), i % 2 ? "RLP-32" : "MKP-32", 2, 1 + i % 3));
+    const auto answering = [this](const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        CDeviceRecord found;
+        while (!rollCall().FindDevice(name, found) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        return rollCall().FindDevice(name, found);
+    };
+    device.SetDevices(answers);
+    ASSERT_TRUE(answering("DEV 89"));
+    pane->OnRefreshTimer();
+    ASSERT_EQ(pane->CountDeviceNodes(), 93);
+    Find(tree(), "Router Devices")->setExpanded(false);
+    QCoreApplication::processEvents();  // the tree laid out as shown
+    QScrollBar& scroll = *tree().verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 0);
+    scroll.setValue(scroll.maximum() / 2);
+    const int place = scroll.value();
+
+    app.Navigation.CurrentViewName = "MKP-64";
+    pane->OnRefreshTimer();
+    ASSERT_EQ(pane->Heading(), "Destination Devices");
+    answers.push_back(Answer("DEV 90", "RLP-32", 2, 1));
+    device.SetDevices(answers);
+    ASSERT_TRUE(answering("DEV 90"));
+    app.Navigation.CurrentViewName = "mainview";
+    pane->OnRefreshTimer();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pane->CountDeviceNodes(), 94);
+    EXPECT_FALSE(Find(tree(), "Router Devices")->isExpanded());
+    EXPECT_EQ(Find(tree(), "DEV 90")->parent()->parent()->text(0), "Router Devices");
+    EXPECT_TRUE(Find(tree(), "Master Devices")->isExpanded());
+    EXPECT_TRUE(Find(tree(), "DEV 01")->parent()->isExpanded());
+    EXPECT_EQ(scroll.value(), place);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -120,6 +120,39 @@ EditsRow PoolDeletedUnderAMonitorAdded(const char* what, int answer)
             }};
 }
 
+// POOL deleted in the page's Tie Lines editor, then, after the steps between, added again at its
+// index: MON keeps its place in it, though no text written meanwhile could name it (a pool the
+// pool table lacks is not written); nothing is asked.
+EditsRow PoolDeletedAndAddedAgain(const char* what, std::function<void(EditsKeptAppTest&)> between)
+{
+    return {what,
+            [between](EditsKeptAppTest& t) {
+                t.Configure(kKeptController);
+                t.DeletePoolInTheTieLines();
+                between(t);
+                t.AddPoolAgainInTheTieLines();
+                t.PressOnPage(kKeptPageOk);
+            },
+            [](EditsKeptAppTest& t) {
+                EXPECT_EQ(t.Asked("QX7 was changed outside its page"), 0);
+                EXPECT_NE(t.Stored()->TiePools.FindPool(kKeptPool), nullptr);
+                EXPECT_EQ(t.StoredPoolAndAttribute(1), std::pair(kKeptPool, kKeptAttribute));
+            }};
+}
+
+void LeaveAndReturn(EditsKeptAppTest& t)
+{
+    t.SelectTab("System");
+    t.SelectTab(kKeptController);
+}
+
+void SaveOnPage(EditsKeptAppTest& t)
+{
+    t.PressOnPage(kKeptPageSave);
+    EXPECT_EQ(t.Stored()->TiePools.FindPool(kKeptPool), nullptr) << "the page's Save stores the deletion";
+    EXPECT_EQ(t.StoredPoolAndAttribute(1).first, -1);
+}
+
 // The page edited one way, MON replaced at its index by MON 4 with MON's pool: the pool and the
 // new attribute stored, nothing asked.
 EditsRow PageEditAcrossAReplacedMonitor(const char* what, std::function<void(EditsKeptAppTest&)> edit,
@@ -162,6 +195,23 @@ const EditsRow kEditsRows[] = {
         [](EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->GetLevelCount(), 1); }),
     PoolDeletedUnderAMonitorAdded("a pool deleted on the page under a monitor the list adds in it, Yes", IDYES),
     PoolDeletedUnderAMonitorAdded("a pool deleted on the page under a monitor the list adds in it, No", IDNO),
+    PoolDeletedAndAddedAgain("a pool deleted and added again on the page, the System tab between", LeaveAndReturn),
+    PoolDeletedAndAddedAgain("a pool deleted and added again on the page, the page's Save between", SaveOnPage),
+    PoolDeletedAndAddedAgain("a pool deleted and added again on the page, the page's Save and the System tab between",
+                             [](EditsKeptAppTest& t) {
+                                 SaveOnPage(t);
+                                 LeaveAndReturn(t);
+                             }),
+    PoolDeletedAndAddedAgain("a pool deleted and added again on the page, a source given another Index in the "
+                             "list, then the page's Save, between",
+                             [](EditsKeptAppTest& t) {
+                                 t.SelectTab("Sources");
+                                 t.RetypeIndex(kKeptDeskRow, "40");
+                                 t.ListOk();
+                                 t.SelectTab(kKeptController);
+                                 SaveOnPage(t);
+                                 EXPECT_EQ(t.StoredStatus(40), "ON AIR");
+                             }),
     PageEditAcrossAReplacedMonitor("the page's Max Inputs beside a monitor replaced at its index",
                                    [](EditsKeptAppTest& t) { t.SetMaxInputs("31"); }, {}),
     PageEditAcrossAReplacedMonitor("the page's salvo edit beside a monitor replaced at its index",

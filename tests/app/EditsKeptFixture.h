@@ -32,6 +32,7 @@
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
 #include "controller/QX7Editor.h"
+#include "controller/TielinesEditDlg.h"
 #include "model/EditMessage.h"
 #include "model/ModelNames.h"
 #include "panels/PanelTestData.h"
@@ -60,6 +61,7 @@ constexpr const char* kKeptKeySource = "VTR     ";
 // The controller page's buttons.
 constexpr int kKeptPageOk = 1;
 constexpr int kKeptPageCancel = 2;
+constexpr int kKeptPageSave = 1124;
 constexpr int kKeptPageDeleteLevel = 1122;
 constexpr int kKeptPageEditLevel = 1123;
 // The second source, on the list's second row, and the destination the salvos switch to.
@@ -344,6 +346,32 @@ public:
     }
     // The page's tie-line pool deleted, as its tie-lines dialog leaves the pool table.
     void DeletePoolOnPage() { PageModel().Model().TiePools.GetPool(0)->Reset(); }
+    // The page's Tie Lines editor on the page's model: the steps, then its OK.
+    void EditTieLinesOnPage(const std::function<void(CTielinesEditDlg&)>& steps)
+    {
+        CTielinesEditDlg editor(PageModel().Model(), CTieLineSheet::LevelRowsFromPage(PageModel().Levels), 32, 32);
+        steps(editor);
+        editor.accept();
+    }
+    // POOL deleted in the page's Tie Lines editor.
+    void DeletePoolInTheTieLines()
+    {
+        EditTieLinesOnPage([](CTielinesEditDlg& editor) {
+            editor.PoolList()->selectRow(0);
+            Prompts().AnswerMessage(IDYES);  // "Do you want to delete this Pool?"
+            editor.OnDeletePool();
+        });
+    }
+    // POOL added in the page's Tie Lines editor at the index it had, as the pool dialog gives it.
+    void AddPoolAgainInTheTieLines()
+    {
+        EditTieLinesOnPage([](CTielinesEditDlg& editor) {
+            TiePoolRow pool;
+            pool.cells = {std::to_string(kKeptPool), "POOL", "4", "0", "1", "1", "1"};
+            pool.toMask = 0x1;
+            editor.Sheet().Pools.push_back(pool);
+        });
+    }
     // MON 2 added in the Destinations list at the free index 2 with the pool on level 1, and the
     // list's OK.
     void AddMonitorInThePoolInTheList()

@@ -1,6 +1,7 @@
 // Seeded sequences of what people do to the controller's configuration at once: the controller
-// page edited (Max Inputs, a level deleted, takes added, a source's taken away), left, stored by
-// OK or File Save, or cancelled; the Sources and Destinations lists (an Index retyped, a device
+// page edited (Max Inputs, a level deleted, takes added, a source's taken away, the tie-line pool
+// deleted or added again at its index in the Tie Lines editor), left, stored by its Save, OK or
+// File Save, or cancelled; the Sources and Destinations lists (an Index retyped, a device
 // deleted, one added at a free or freed index with a tie pool, one replaced at its index, a
 // Custom Status edited) ended by OK or Cancel; a Datatek import that renames a device at its
 // index; a KDX list that adds devices at the lowest free indexes (freed ones too) and leaves out
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "controller/ConfigTextScanner.h"
@@ -54,6 +56,7 @@ struct Oracle {
     std::vector<OracleTake> takes[2];  // salvos 0 and 1
     int maxInputs = 32;
     int levels = 2;
+    bool poolStored = true;  // the tie-line pool POOL; without it no destination's place is stored
 
     static int DeviceAt(const std::map<int, OracleDevice>& devices, int index)
     {
@@ -87,12 +90,20 @@ struct PageEdits {
     bool levelDeleted = false;
     std::vector<int> sourcesDroppedFromSalvos;
     std::vector<OracleTake> addedToSalvo1;
+    int pool = 0;  // POOL added again (1) or deleted (-1) against the page's base
     bool Any() const
     {
-        return maxInputs != -1 || levelDeleted || !sourcesDroppedFromSalvos.empty() || !addedToSalvo1.empty();
+        return maxInputs != -1 || levelDeleted || !sourcesDroppedFromSalvos.empty() || !addedToSalvo1.empty()
+               || pool != 0;
     }
-    void ApplyTo(Oracle& oracle) const
+    // places: the destinations the page holds in POOL, whether the pool is there or not.
+    void ApplyTo(Oracle& oracle, const std::set<int>& places) const
     {
+        if (pool != 0)
+            oracle.poolStored = pool > 0;
+        for (auto& [id, device] : oracle.destinations)
+            if (pool < 0 || (pool > 0 && places.contains(id)))
+                device.pool = pool > 0 ? kKeptPool : -1;
         if (maxInputs != -1)
             oracle.maxInputs = maxInputs;
         if (levelDeleted)
@@ -156,13 +167,15 @@ public:
     // One step at random; what it did goes to the log.
     void Step()
     {
-        switch (random() % 11) {
+        switch (random() % 14) {
         case 0: case 1: case 2: EditPage(); break;
         case 3: EndPage(); break;
         case 4: case 5: case 6: ListSession(random() % 2 == 0); break;
         case 7: ImportRenaming(); break;
         case 8: SaveFile(); break;
         case 9: ImportKdxList(random() % 2 == 0); break;
+        case 10: SavePage(); break;
+        case 11: case 12: TogglePool(); break;
         default: LeavePage(); break;
         }
     }
@@ -217,6 +230,24 @@ public:
         }
     }
 
+    // The pool in the page's Tie Lines editor: deleted, or added again at its index.
+    void TogglePool()
+    {
+        ShowPage();
+        // A deletion of the pool a list named anew meanwhile is a question, not a plain edit.
+        if (pagePool && poolNamedSinceBase)
+            return;
+        if (pagePool) {
+            DeletePoolInTheTieLines();
+            edits.pool = edits.pool > 0 ? 0 : -1;
+        } else {
+            AddPoolAgainInTheTieLines();
+            edits.pool = edits.pool < 0 ? 0 : 1;
+        }
+        pagePool = !pagePool;
+        Log(pagePool ? "page: POOL added again" : "page: POOL deleted");
+    }
+
     void EndPage()
     {
         if (!pageOpen)
@@ -227,11 +258,43 @@ public:
             Log("page: Cancel");
         } else {
             PressOnPage(kKeptPageOk);
-            edits.ApplyTo(oracle);
+            PageStored();
             Log("page: OK");
         }
         edits = {};
         pageOpen = pageShown = false;
+    }
+
+    void SavePage()
+    {
+        if (!pageOpen)
+            return;
+        ShowPage();
+        PressOnPage(kKeptPageSave);
+        PageStored();
+        Log("page: Save");
+    }
+
+    // The page's edits stored: the page then holds the stored configuration, and its places in
+    // POOL while the pool is missing.
+    void PageStored()
+    {
+        edits.ApplyTo(oracle, pagePlaces);
+        edits = {};
+        frame = oracle;
+        TakeStoredPlaces();
+        poolNamedSinceBase = false;
+    }
+    void TakeStoredPlaces()
+    {
+        if (pagePool) {
+            pagePlaces.clear();
+            for (const auto& [id, device] : oracle.destinations)
+                if (device.pool == kKeptPool)
+                    pagePlaces.insert(id);
+        } else {
+            std::erase_if(pagePlaces, [this](int id) { return !oracle.destinations.contains(id); });
+        }
     }
 
     void LeavePage()
@@ -249,10 +312,8 @@ public:
         const int asked = answers->sessionQuestions;
         ASSERT_TRUE(Document().FileSave());
         Log("File Save");
-        if (answers->sessionQuestions > asked) {
-            edits.ApplyTo(oracle);
-            edits = {};
-        }
+        if (answers->sessionQuestions > asked)
+            PageStored();
     }
 
     // The Sources (or Destinations) list shown, a few edits made, OK or Cancel.
@@ -341,6 +402,9 @@ public:
             return text;
         };
         ImportDatatek(lines(oracle.destinations, stored->Destinations, false), lines(oracle.sources, stored->Sources, true));
+        // The places it empties are gone also from a page holding the pool deleted.
+        if (pageOpen && edits.pool < 0)
+            std::erase_if(pagePlaces, [this](int id) { return oracle.destinations.at(id).pool == kKeptPool; });
         for (auto& [id, device] : oracle.destinations)
             device.pool = device.attribute = -1;
         Log("Datatek import renaming " + std::string(renameSource ? "source " : "destination ")
@@ -397,6 +461,8 @@ public:
             wrong << "Max Inputs " << stored->GetMaxInputs() << ", not " << oracle.maxInputs << "\n";
         if (stored->GetLevelCount() != oracle.levels)
             wrong << stored->GetLevelCount() << " levels, not " << oracle.levels << "\n";
+        if ((stored->TiePools.FindPool(kKeptPool) != nullptr) != oracle.poolStored)
+            wrong << "POOL " << (oracle.poolStored ? "missing" : "stored") << "\n";
         const auto compare = [&](const std::map<int, OracleDevice>& devices, const CSrcDestDeviceList& catalogue, int table) {
             const char* kind = table == CQX7Editor::kSourceTable ? "source" : "destination";
             if (catalogue.GetDeviceCount() != static_cast<int>(devices.size()))
@@ -438,6 +504,9 @@ public:
     PageEdits edits;
     bool pageOpen = false;
     bool pageShown = false;
+    bool pagePool = true;             // the page's model has POOL
+    std::set<int> pagePlaces;         // the destinations in POOL in the page's model
+    bool poolNamedSinceBase = false;  // a list gave a destination POOL since the page's base
     int nextId = 0;
     std::vector<std::string> kdxNames;  // names a KDX list may give again
     std::string log;
@@ -448,10 +517,19 @@ public:
             Configure(kKeptController);
             frame = oracle;
             pageOpen = true;
+            pagePool = oracle.poolStored;
+            pagePlaces.clear();
+            TakeStoredPlaces();
+            poolNamedSinceBase = false;
         } else if (!pageShown) {
-            // A page left without edits kept no edit copy: it reads the stored configuration.
-            if (!edits.Any())
+            // A page left without edits kept no edit copy: it reads the stored configuration, and
+            // keeps its places in a pool still missing.
+            if (!edits.Any()) {
                 frame = oracle;
+                pagePool = oracle.poolStored;
+                TakeStoredPlaces();
+                poolNamedSinceBase = false;
+            }
             SelectTab(kKeptController);
         }
         pageShown = true;
@@ -500,13 +578,18 @@ public:
         added.indexText = std::to_string(index);
         added.levels.fill(-1);
         OracleDevice device{index};
+        // No pool for a new destination while POOL is missing or the page holds it deleted: the
+        // list would name a pool the page's deletion takes away (a question), or one the store lacks.
+        const bool poolThere = oracle.poolStored && !(pageOpen && edits.pool < 0);
         if (sources) {
             List().List().AddRow(added, false);
         } else {
             std::array<int32_t, 16> pools = DeviceDefinition::Unset();
             std::array<int32_t, 16> attributes = DeviceDefinition::Unset();
-            if (random() % 2)
+            if (random() % 2 && poolThere) {
                 device.pool = pools[0] = kKeptPool;
+                poolNamedSinceBase = poolNamedSinceBase || pageOpen;
+            }
             if (random() % 2)
                 device.attribute = attributes[0] = 1 + static_cast<int>(random() % 9);
             List().AddDestinationRow(added, pools, attributes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/io/KdxImport.h"
 #include "app/io/KdxToolbox.h"
@@ -150,16 +151,42 @@ TEST_F(KdxImportTest, TheFileDialogNamesTheKindsAndCancelReadsNothing)
     EXPECT_EQ(import.LoadKdxDeviceList(), KdxImport::kImported);
 }
 
-TEST_F(KdxImportTest, RecordsWithoutAFreeIndexAreLeftOutAndReported)
+// With every index taken, records the list has no room for are left out and named; a name the
+// list holds already needs no room: it is named as in the list, and alone it asks nothing.
+TEST_F(KdxImportTest, AFullListNamesTheRecordsWithoutAnIndexApartFromThoseItHolds)
 {
-    for (int index = 0; index < 2000; ++index)
-        Stored().sources.AddDevice(test::Device(index, "SRC" + std::to_string(index), "S"));
-    test::Prompts().AnswerMessage(IDOK);
-    ASSERT_EQ(import.ImportFile(Data("cameras.ksm")), KdxImport::kImported);
-    EXPECT_EQ(Stored().sources.GetDeviceCount(), 2000);
-    EXPECT_EQ(Stored().sources.GetDeviceByName("CAM    1"), nullptr);
-    EXPECT_EQ(test::Prompts().Texts().back(),
-              "2 devices of the KDX file were not added: all 2000 device indexes are in use.");
+    const struct {
+        const char* what;
+        std::vector<std::string> listed;  // of the file's two names
+        std::optional<std::string> message;
+    } cases[] = {
+        {"neither listed", {},
+         "2 devices of the KDX file were not added: all 2000 device indexes are in use (CAM 1, VTR 12)."},
+        {"one listed", {"VTR   12"},
+         "1 device of the KDX file was not added: all 2000 device indexes are in use (CAM 1). 1 device of the file "
+         "is in the list already (VTR 12)."},
+        {"both listed: the same file imported again", {"CAM    1", "VTR   12"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        models.stored["QX7"] = test::FakeConfiguration();
+        CSrcDestDeviceList& sources = Stored().sources;
+        for (int index = 0; index < 2000; ++index) {
+            const size_t at = static_cast<size_t>(index);
+            const std::string name = at < c.listed.size() ? c.listed[at] : "SRC" + std::to_string(index);
+            sources.AddDevice(test::Device(index, name, "S"));
+        }
+        test::Prompts().Reset();
+        if (c.message)
+            test::Prompts().AnswerMessage(IDOK);
+        ASSERT_EQ(import.ImportFile(Data("cameras.ksm")), KdxImport::kImported);
+        EXPECT_EQ(Stored().sources.GetDeviceCount(), 2000);
+        EXPECT_EQ(Stored().sources.GetIndexByName("CAM    1") != -1, c.listed.size() == 2);
+        ASSERT_EQ(test::Prompts().Texts().size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(test::Prompts().Texts().back(), *c.message);
+        }
+    }
 }
 
 TEST_F(KdxImportTest, DamagedFilesGiveAClearResult)

@@ -99,16 +99,18 @@ TEST(ControllerText, ExampleRowsAreByteExact)
         << "the disconnect numbers are always written as 4095";
 }
 
-// The writer only writes the rows as the model holds them; the consistency step every store
-// runs blanks the custom status of a vanished device and keeps each pool of a destination's
-// row once, dropping a pool the pool table lacks, and says what it dropped.
+// The writer only writes the rows as the model holds them, leaving out a destination's place in
+// a pool the pool table lacks; the consistency step every store runs blanks the custom status of
+// a vanished device and keeps each pool of a destination's row once, and says what it dropped
+// and what stays unwritten. A place in a missing pool stays in the model: the pool added back at
+// its index has it again, also after the model was read again from its own text.
 TEST(ControllerText, TheConsistencyStepBlanksVanishedCustomStatusAndRepeatedPools)
 {
     CQX7Editor model;
     BuildRichModel(model);
     const std::string rendered = Render(model);
     EXPECT_EQ(Render(model), rendered);
-    EXPECT_EQ(SectionRows(rendered, "[DST_TIE_POOL_TABLE]"), std::vector<std::string>{"     5,    1,  2,  1,  9,"});
+    EXPECT_EQ(SectionRows(rendered, "[DST_TIE_POOL_TABLE]"), std::vector<std::string>{"     5,    1,  2,  1,"});
     ASSERT_EQ(model.SrcCustomStatus.size(), 2u);
     EXPECT_EQ(model.SrcCustomStatus[1].deviceIndex, 99) << "rendering changes nothing";
 
@@ -122,13 +124,40 @@ TEST(ControllerText, TheConsistencyStepBlanksVanishedCustomStatusAndRepeatedPool
     EXPECT_EQ(pools.values[0], 1);
     EXPECT_EQ(pools.values[1], 2);
     EXPECT_EQ(pools.values[2], -1) << "the repeat of pool 1 is gone";
-    EXPECT_EQ(pools.values[3], -1) << "a pool index naming no pool is gone";
+    EXPECT_EQ(pools.values[3], 9) << "a pool index naming no pool stays, unwritten";
     EXPECT_EQ(Render(model), Golden("rich_model.conf"));
-    // A row left without a pool goes.
+
+    // Every pool deleted: the row holds its places, no text names them.
+    CTieLinePoolDef rich = model.TiePools;
     model.TiePools.ResetAll();
     EXPECT_EQ(model.DropRowsOfMissingDevices(),
-              (std::vector<std::string>{"tie pool 1 of destination 5", "tie pool 2 of destination 5"}));
-    EXPECT_EQ(model.HasDestTiePool(5), 0);
+              (std::vector<std::string>{"tie pool 1 of destination 5", "tie pool 2 of destination 5",
+                                        "tie pool 9 of destination 5"}));
+    EXPECT_EQ(SectionRows(Render(model), "[DST_TIE_POOL_TABLE]"), std::vector<std::string>{});
+    // Read again from its own text, then the pools added back at their indexes: the places come
+    // back in their order.
+    const std::vector<DestTiePool> unwritten = model.UnwrittenPlaces();
+    ASSERT_EQ(unwritten.size(), 1u);
+    CQX7Editor reread;
+    ASSERT_EQ(Parse(reread, Render(model)), 1);
+    EXPECT_EQ(reread.HasDestTiePool(5), 0);
+    reread.KeepUnwrittenPlaces(unwritten);
+    reread.TiePools = rich;
+    EXPECT_EQ(SectionRows(Render(reread), "[DST_TIE_POOL_TABLE]"), std::vector<std::string>{"     5,    1,  2,"});
+    // A row changed since its places were noted (taken out of pool 1) keeps that change and takes
+    // the unwritten places into its free places.
+    model.TiePools = rich;
+    model.TiePools.GetPool(1)->Reset();
+    const std::vector<DestTiePool> withoutPool2 = model.UnwrittenPlaces();
+    reread.TiePools = model.TiePools;
+    DestTiePool changed;
+    changed.destIndex = 5;
+    reread.SetDestTiePool(changed);
+    reread.KeepUnwrittenPlaces(withoutPool2);
+    ASSERT_EQ(reread.GetDestTiePool(5, pools), 1);
+    EXPECT_EQ(pools.values[0], 2);
+    EXPECT_EQ(pools.values[1], 9);
+    EXPECT_EQ(pools.values[2], -1);
 }
 
 TEST(ControllerText, LevelRowsOfUnknownTypeAndWithoutRouter)
@@ -819,7 +848,8 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
              EXPECT_EQ(m.TiePools.FindPool(4) != nullptr, !mineWins);
              for (const int destination : {1, 7}) {
                  DestTiePool pools;
-                 const bool inPool = m.GetDestTiePool(destination, pools) == 1 && pools.values[0] == 4;
+                 const bool inPool =
+                     m.TiePools.FindPool(4) && m.GetDestTiePool(destination, pools) == 1 && pools.values[0] == 4;
                  EXPECT_EQ(inPool, !mineWins) << "destination " << destination;
              }
          }},

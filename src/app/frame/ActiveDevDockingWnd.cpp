@@ -16,6 +16,8 @@
 #include "transfer/TSConnectorThread.h"
 #include "app/dialogs/TargetDescDlg.h"
 
+#include <QScrollBar>
+
 #include <algorithm>
 #include <map>
 #include <unordered_set>
@@ -199,26 +201,31 @@ void CActiveDevDockingWnd::AddItems(const std::vector<std::pair<std::string, Dev
 {
     std::map<QTreeWidgetItem*, QList<QTreeWidgetItem*>> children;
     std::vector<QTreeWidgetItem*> grownFamilies;
+    std::set<QTreeWidgetItem*> made;
     for (const auto& [name, device] : pending) {
-        QTreeWidgetItem* model = ModelNode(device->family, device->model, grownFamilies);
+        QTreeWidgetItem* model = ModelNode(device->family, device->model, grownFamilies, made);
         device->item = new QTreeWidgetItem(QStringList(QString::fromStdString(name)));
         device->item->setIcon(0, PaneImage(device->image));
         children[model].append(device->item);
     }
-    // Added in one go a node, sorted by text and shown expanded.
+    // Added in one go a node, sorted by text; a node made now opens, one a person collapsed
+    // stays so.
     for (auto& [model, items] : children) {
         model->addChildren(items);
         model->sortChildren(0, Qt::AscendingOrder);
-        model->setExpanded(true);
+        if (made.contains(model))
+            model->setExpanded(true);
     }
     for (QTreeWidgetItem* family : grownFamilies) {
         family->sortChildren(0, Qt::AscendingOrder);
-        family->setExpanded(true);
+        if (made.contains(family))
+            family->setExpanded(true);
     }
 }
 
 QTreeWidgetItem* CActiveDevDockingWnd::ModelNode(const std::string& family, const std::string& model,
-                                                 std::vector<QTreeWidgetItem*>& grownFamilies)
+                                                 std::vector<QTreeWidgetItem*>& grownFamilies,
+                                                 std::set<QTreeWidgetItem*>& made)
 {
     const std::string key = family + '\n' + model;
     if (QTreeWidgetItem* const* node = groups_.Find(key))
@@ -231,11 +238,13 @@ QTreeWidgetItem* CActiveDevDockingWnd::ModelNode(const std::string& family, cons
         familyNode = AddItem(nullptr, QString::fromStdString(family), 0);
         Tree()->addTopLevelItem(familyNode);
         groups_.Insert(family, familyNode);
+        made.insert(familyNode);
     }
     if (std::find(grownFamilies.begin(), grownFamilies.end(), familyNode) == grownFamilies.end())
         grownFamilies.push_back(familyNode);
     QTreeWidgetItem* node = AddItem(familyNode, QString::fromStdString(model), 0);
     groups_.Insert(key, node);
+    made.insert(node);
     return node;
 }
 
@@ -244,6 +253,11 @@ void CActiveDevDockingWnd::PutActiveAside()
     if (!activeShown_)
         return;
     CDeviceTree* tree = Tree();
+    collapsed_.clear();
+    for (const auto& [key, node] : groups_)
+        if (!node->isExpanded())
+            collapsed_.insert(key);
+    scrollPlace_ = tree->verticalScrollBar()->value();
     while (tree->topLevelItemCount() > 0)
         aside_.emplace_back(tree->takeTopLevelItem(0));
     activeShown_ = false;
@@ -258,13 +272,13 @@ void CActiveDevDockingWnd::ShowActiveItems()
     for (std::unique_ptr<QTreeWidgetItem>& family : aside_)
         families.append(family.release());
     aside_.clear();
-    Tree()->addTopLevelItems(families);
-    // A node out of the tree forgets that it was expanded.
-    for (QTreeWidgetItem* family : families) {
-        family->setExpanded(true);
-        for (int m = 0; m < family->childCount(); ++m)
-            family->child(m)->setExpanded(true);
-    }
+    CDeviceTree* tree = Tree();
+    tree->addTopLevelItems(families);
+    // A node out of the tree forgets whether it was expanded, the tree where it was scrolled.
+    for (const auto& [key, node] : groups_)
+        node->setExpanded(!collapsed_.contains(key));
+    tree->doItemsLayout();
+    tree->verticalScrollBar()->setValue(scrollPlace_);
     activeShown_ = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,8 @@ class TSConnectorThread;
 // The pane finds a device's item, and a family's or model's node, by a map from its name, and
 // changes only the items of devices that came, went or changed: a roll call of thousands costs
 // n log n. While the tree shows something else, the active-device nodes are kept aside, and a
-// return to the main view with no change of the roll call puts them back as they were.
+// return to the main view puts them back as they were: the folders a person collapsed stay
+// collapsed, the tree scrolled where it was; only a folder made new opens.
 class CActiveDevDockingWnd : public CDevicePane {
 public:
     CActiveDevDockingWnd(CVelkApp& app, CControllerServices& controller, TSConnectorThread& rollCall,
@@ -70,9 +72,9 @@ private:
     // Makes the items of the devices named, under their model's node.
     void AddItems(const std::vector<std::pair<std::string, DeviceItem*>>& pending);
     // The node of the model under its family's, made (with the family's) when missing; a family
-    // that got a model node is noted in grownFamilies.
+    // that got a model node is noted in grownFamilies, a node made in made.
     QTreeWidgetItem* ModelNode(const std::string& family, const std::string& model,
-                               std::vector<QTreeWidgetItem*>& grownFamilies);
+                               std::vector<QTreeWidgetItem*>& grownFamilies, std::set<QTreeWidgetItem*>& made);
     // The active-device nodes taken out of the tree / put back into it (the tree emptied first).
     void PutActiveAside();
     void ShowActiveItems();
@@ -88,6 +90,10 @@ private:
     NameIndex<QTreeWidgetItem*> groups_;
     // The family nodes while the tree shows something else; empty while they are in the tree.
     std::vector<std::unique_ptr<QTreeWidgetItem>> aside_;
+    // What a node out of the tree forgets, noted when the nodes go aside: the keys in groups_ of
+    // the nodes collapsed, and the tree's scroll place.
+    std::set<std::string> collapsed_;
+    int scrollPlace_ = 0;
     bool activeShown_ = false;
     // The items show the list as the roll call had it when its changed flag was last taken.
     bool activeCurrent_ = false;

@@ -7,6 +7,7 @@
 #include "app/io/ImportFileCheck.h"
 #include "app/io/KdxToolbox.h"
 #include "app/io/WaitCursor.h"
+#include "controller/ConfigTextScanner.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -27,6 +28,37 @@ std::string Extension(const std::string& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return extension;
+}
+
+// The names as the lists show them, the first ten of them and how many more.
+std::string ShownNames(const std::vector<std::string>& names)
+{
+    constexpr size_t kShown = 10;
+    std::string text;
+    for (size_t i = 0; i < names.size() && i < kShown; ++i)
+        text += (i == 0 ? "" : ", ") + conftext::ShownName(names[i]);
+    if (names.size() > kShown)
+        text += Format(" and %zu more", names.size() - kShown);
+    return text;
+}
+
+std::string DeviceCount(size_t count)
+{
+    return count == 1 ? std::string("1 device") : Format("%zu devices", count);
+}
+
+// What the import says when records found no free index (their 8-character names): those, and
+// the records left out because the list held their names already.
+std::string NotAddedMessage(const std::vector<std::string>& unplaced, const std::vector<std::string>& listed)
+{
+    std::string text = Format("%s of the KDX file %s not added: all 2000 device indexes are in use (%s).",
+                              DeviceCount(unplaced.size()).c_str(), unplaced.size() == 1 ? "was" : "were",
+                              ShownNames(unplaced).c_str());
+    // Those the list holds needed no index: a person looks for room only for the others.
+    if (!listed.empty())
+        text += Format(" %s of the file %s in the list already (%s).", DeviceCount(listed.size()).c_str(),
+                       listed.size() == 1 ? "is" : "are", ShownNames(listed).c_str());
+    return text;
 }
 
 }  // namespace
@@ -76,9 +108,8 @@ int KdxImport::ImportFile(const std::string& path)
     const std::vector<std::string> dropped = model->DropRowsOfMissingDevices();
     if (!model->SaveToDataStore(controller))
         return kCancelled;
-    if (toolbox.Unplaced() > 0)
-        ShowMessage(Format("%d devices of the KDX file were not added: all 2000 device indexes are in use.",
-                           toolbox.Unplaced()));
+    if (!toolbox.Unplaced().empty())
+        ShowMessage(NotAddedMessage(toolbox.Unplaced(), toolbox.AlreadyListed()));
     if (!dropped.empty())
         ShowMessage(ConfigFileImport::DroppedRowsMessage(path, dropped));
     return kImported;

@@ -115,14 +115,19 @@ int CKdxToolbox::ImportList(const std::filesystem::path& path, ControllerModel& 
 
 int CKdxToolbox::AddRecord(CSrcDestDeviceDef& definition, ControllerModel& model, int kind) const
 {
+    CSrcDestDeviceList& list = kind == kSources ? model.Sources() : model.Destinations();
+    // A name the list holds is not added again, whether an index is free or not.
+    if (list.GetIndexByName(definition.name8) != -1) {
+        alreadyListed_.push_back(definition.name8);
+        return -1;
+    }
     definition.inUse = 1;
     definition.deviceIndex = model.GetFreeDeviceIndex(kind == kSources ? 1 : 2);
     // With every index taken the record has no place in the list.
     if (definition.deviceIndex < 0) {
-        ++unplaced_;
+        unplaced_.push_back(definition.name8);
         return -1;
     }
-    CSrcDestDeviceList& list = kind == kSources ? model.Sources() : model.Destinations();
     return list.AddDevice(definition);
 }
 

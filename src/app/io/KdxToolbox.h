@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/io/ControllerModel.h"
 
@@ -28,8 +29,9 @@ public:
     int ImportLevelList(const std::filesystem::path& path, velk::ControllerModel& model, int kind) const;
     int ImportCodedList(const std::filesystem::path& path, velk::ControllerModel& model, int kind) const;
 
-    // Read records to the end of the input; 1. A record read when every device index of the
-    // kind's list is taken is not added and counts in unplaced.
+    // Read records to the end of the input; 1. A record whose name the kind's list holds already
+    // is not added and is noted in AlreadyListed; one read when every device index of the list is
+    // taken is not added and is noted in Unplaced.
     int ReadLevelRecords(FILE* file, velk::ControllerModel& model, int kind) const;
     int ReadCodedRecords(FILE* file, velk::ControllerModel& model, int kind) const;
 
@@ -42,8 +44,11 @@ public:
     // One level code of the coded format; disc is the level's disconnect input.
     static int DecodeLevel(const std::string& field, int disc);
 
-    // Records left out because every device index was taken, since the last reset.
-    int Unplaced() const { return unplaced_; }
+    // The 8-character names of the records left out because every device index was taken, and
+    // of those left out because the list held the name already (the file's own earlier records
+    // included), in file order.
+    const std::vector<std::string>& Unplaced() const { return unplaced_; }
+    const std::vector<std::string>& AlreadyListed() const { return alreadyListed_; }
 
 private:
     using RecordReader = int (CKdxToolbox::*)(FILE*, velk::ControllerModel&, int) const;
@@ -51,5 +56,6 @@ private:
     int AddRecord(CSrcDestDeviceDef& definition, velk::ControllerModel& model, int kind) const;
     int LevelDiscInput(const velk::ControllerModel& model, int position) const;
 
-    mutable int unplaced_ = 0;
+    mutable std::vector<std::string> unplaced_;
+    mutable std::vector<std::string> alreadyListed_;
 };

@@ -21,12 +21,12 @@
 // time: the controller's text was stored anew just before (as another writer stores it), so
 // nothing read earlier is kept for it.
 //
-// ListOk/2000/<list>: the list's OK after one row was deleted, from the click on OK until the
-// window's thread is idle (the list validated and stored, the deletion replayed to the panels,
-// the System tab shown and drawn). Its time is the longest stretch of the window's thread in
-// that span (how long the window stood still); whole_ms is the span, and lookups_per_row what
-// the list's name and index look-ups visited for each row: a few where a map is used, hundreds
-// where rows are walked in pairs.
+// ListOk/<devices>/<list>: the list's OK after one row was deleted, at 2000 and 8000 devices,
+// from the click on OK until the window's thread is idle (the list validated and stored, the
+// deletion replayed to the panels, the System tab shown and drawn). Its time is the longest
+// stretch of the window's thread in that span (how long the window stood still); whole_ms is
+// the span, and lookups_per_row what the list's name and index look-ups visited for each row: a
+// few where a map is used, hundreds where rows are walked in pairs.
 //
 // One timed click or tick a repetition (VELK_ROLLCALL_BENCH_RUNS repetitions, 9 unless told),
 // with their minimum, median and maximum; the machine's load is printed before and after. The
@@ -465,6 +465,11 @@ int main(int argc, char** argv)
         for (const int answering : {0, 1})
             timed(benchmark::RegisterBenchmark("SystemTab_click", SystemTab_click))->Args({devices, answering});
         timed(benchmark::RegisterBenchmark("FirstRollCall", FirstRollCall))->Arg(devices);
+        // The OK's replay reaches every panel: at 2000 and 8000 devices, so that its growth
+        // with the panels can be told.
+        if (devices == 8000)
+            for (const int list : {0, 1})
+                stretched(benchmark::RegisterBenchmark("ListOk", ListOk))->Args({devices, list});
         if (devices != kCatalogueDevices)
             continue;
         for (const int list : {0, 1})

@@ -23,10 +23,11 @@
 //
 // ListOk/<devices>/<list>: the list's OK after one row was deleted, at 2000 and 8000 devices,
 // from the click on OK until the window's thread is idle (the list validated and stored, the
-// deletion replayed to the panels, the System tab shown and drawn). Its time is the longest
-// stretch of the window's thread in that span (how long the window stood still); whole_ms is
-// the span, and lookups_per_row what the list's name and index look-ups visited for each row: a
-// few where a map is used, hundreds where rows are walked in pairs.
+// deletion replayed to the panels, the System tab shown and drawn). The panels are listed and
+// never stored, as the roll call finds them. Its time is the longest stretch of the window's
+// thread in that span (how long the window stood still); whole_ms is the span, and
+// lookups_per_row what the list's name and index look-ups visited for each row: a few where a
+// map is used, hundreds where rows are walked in pairs.
 //
 // One timed click or tick a repetition (VELK_ROLLCALL_BENCH_RUNS repetitions, 9 unless told),
 // with their minimum, median and maximum; the machine's load is printed before and after. The

@@ -77,11 +77,17 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
         store_.SetPanelReplay(std::string(row->model),
                               [make = family.make, row, context = *context_,
                                controller = replayController_](const std::string& deviceName) {
-                                  std::unique_ptr<CRlpEditor> editor = make(*row, context);
-                                  if (!editor || context.store == nullptr)
+                                  if (context.store == nullptr)
                                       return;
                                   std::string before;
                                   context.store->ReadDeviceData(deviceName, before);
+                                  // A panel never stored is its model's default face, which
+                                  // names no device: nothing to clear, no editor to make.
+                                  if (before.empty())
+                                      return;
+                                  std::unique_ptr<CRlpEditor> editor = make(*row, context);
+                                  if (!editor)
+                                      return;
                                   editor->ApplyDeviceDeletions(deviceName, &controller->For(*context.store, context));
                                   std::string after;
                                   context.store->ReadDeviceData(deviceName, after);

@@ -49,16 +49,46 @@ class StretchTimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
-    void Restart() { longest_ = {}; }
+    using Clock = std::chrono::steady_clock;
+
+    void Restart()
+    {
+        longest_ = {};
+        pressed_ = {};
+        lastWork_ = {};
+    }
     double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+    // As a person at the screen sees a click: from the moment the window's thread takes the
+    // mouse press until it has been idle for the span given (a stretch under a millisecond, a
+    // timer's tick with nothing to do, is no work). Runs the thread's events until then; the
+    // click in milliseconds, or a negative number when no press came within the time given.
+    double ClickUntilIdle(std::chrono::milliseconds idle, std::chrono::milliseconds patience)
+    {
+        const Clock::time_point deadline = Clock::now() + patience;
+        while (Clock::now() < deadline) {
+            processEvents(QEventLoop::WaitForMoreEvents);
+            if (pressed_ == Clock::time_point{})
+                continue;
+            const Clock::time_point busy = std::max(pressed_, lastWork_);
+            if (Clock::now() - busy >= idle)
+                return std::chrono::duration<double, std::milli>(busy - pressed_).count();
+        }
+        return -1;
+    }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
         if (depth_ > 0)
             return Handle(receiver, event);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
+        if (event->type() == QEvent::MouseButtonPress && pressed_ == Clock::time_point{})
+            pressed_ = start;
         const bool handled = Handle(receiver, event);
-        longest_ = std::max(longest_, std::chrono::steady_clock::now() - start);
+        const auto end = Clock::now();
+        longest_ = std::max(longest_, end - start);
+        if (end - start >= std::chrono::milliseconds(1))
+            lastWork_ = end;
         return handled;
     }
 
@@ -75,6 +105,8 @@ private:
 
     int depth_ = 0;
     std::chrono::steady_clock::duration longest_{};
+    Clock::time_point pressed_{};
+    Clock::time_point lastWork_{};
 };
 
 // The refresh timer's tick posted, as its timer would deliver it, and the window's thread run

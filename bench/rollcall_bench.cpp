@@ -21,12 +21,21 @@
 // time: the controller's text was stored anew just before (as another writer stores it), so
 // nothing read earlier is kept for it.
 //
-// ListOk/2000/<list>: the list's OK after one row was deleted, from the click on OK until the
-// window's thread is idle (the list validated and stored, the deletion replayed to the panels,
-// the System tab shown and drawn). Its time is the longest stretch of the window's thread in
-// that span (how long the window stood still); whole_ms is the span, and lookups_per_row what
-// the list's name and index look-ups visited for each row: a few where a map is used, hundreds
-// where rows are walked in pairs.
+// ListOk/<devices>/<list>: the list's OK after one row was deleted, at 2000 and 8000 devices,
+// from the click on OK until the window's thread is idle (the list validated and stored, the
+// deletion replayed to the panels, the System tab shown and drawn). The panels are listed and
+// never stored, as the roll call finds them. Its time is the longest stretch of the window's
+// thread in that span (how long the window stood still); whole_ms is the span, and
+// lookups_per_row what the list's name and index look-ups visited for each row: a few where a
+// map is used, hundreds where rows are walked in pairs.
+//
+// ListTab_windowClick/2000/<list>/<first>: the Sources (0) or Destinations (1) click as a person
+// makes it on a real X server (QT_QPA_PLATFORM=xcb, DISPLAY naming a server with a window
+// manager; registered only then): xdotool clicks the tab, the frame's refresh timer runs as it
+// runs, and the click lasts from the window's thread taking the press until the thread has been
+// idle 300 ms (a stretch under a millisecond counts as idle). <first> 1: the controller's text
+// stored anew before the click. ratio is the click over the program's own read of the same text
+// (Floor_readStoredText's work) right after it, the median of the repetitions' ratios its figure.
 //
 // One timed click or tick a repetition (VELK_ROLLCALL_BENCH_RUNS repetitions, 9 unless told),
 // with their minimum, median and maximum; the machine's load is printed before and after. The
@@ -46,8 +55,13 @@
 #include <thread>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDockWidget>
+#include <QTabBar>
 #include <QSettings>
 
 #include "BenchInstallation.h"
@@ -79,6 +93,9 @@ using velk::test::RollCallAnswer;
 
 constexpr int kCatalogueDevices = 2000;
 const char* const kController = "QX MAIN";
+// The application, whose window thread the stretches and clicks are timed on.
+bench::StretchTimedApplication* application = nullptr;
+
 const char* const kPanelModels[] = {"RLP-32", "MKP-128", "MKP-48", "VDP-1600", "MKP-XY", "RLP-SD16", "JD-4", "MKP-192"};
 
 // The controller with its catalogue, as the Sources and Destinations tabs list it.
@@ -290,6 +307,34 @@ public:
     }
     static void Settle() { bench::SettleWindow(); }
 
+    // The tab clicked by xdotool at its place on the screen; the click until the window is idle
+    // (bench::StretchTimedApplication::ClickUntilIdle), in milliseconds.
+    double ClickInWindow(int tab)
+    {
+        QTabBar& bar = *Strip().TabBar();
+        const QPoint at = bar.mapToGlobal(bar.tabRect(tab).center());
+        application->Restart();
+        const std::string x = std::to_string(at.x());
+        const std::string y = std::to_string(at.y());
+        const char* const argv[] = {"xdotool", "mousemove", "--sync", x.c_str(), y.c_str(), "click", "1", nullptr};
+        pid_t hand = -1;
+        Check(posix_spawnp(&hand, "xdotool", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0,
+              "xdotool");
+        const double click = application->ClickUntilIdle(300ms, 20s);
+        waitpid(hand, nullptr, 0);
+        Check(click >= 0, "the click reached the window");
+        Check(Strip().GetCurSel() == tab, "the tab clicked is shown");
+        return click;
+    }
+
+    // The window's thread run until it has been idle 300 ms.
+    void WaitIdle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 300ms;
+        while (std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
     int System() const { return system_; }
     int Program() const { return program_; }
     int Sources() const { return sources_; }
@@ -390,8 +435,6 @@ void ListTabClicks(benchmark::State& state, bool storedAnew)
 void ListTab_click(benchmark::State& state) { ListTabClicks(state, false); }
 void ListTab_firstClick(benchmark::State& state) { ListTabClicks(state, true); }
 
-bench::StretchTimedApplication* application = nullptr;
-
 void ListOk(benchmark::State& state)
 {
     Installation& at = At(state);
@@ -415,6 +458,31 @@ void ListOk(benchmark::State& state)
     }
     at.RestoreController(stored);
     state.counters["whole_ms"] = whole;
+}
+
+void ListTab_windowClick(benchmark::State& state)
+{
+    Installation& at = At(state);
+    at.Answer(true);
+    const int tab = state.range(1) == 0 ? at.Sources() : at.Destinations();
+    const bool storedAnew = state.range(2) != 0;
+    double ratio = 0;
+    double read = 0;
+    for (auto _ : state) {
+        at.ClickInWindow(at.System());
+        if (storedAnew) {
+            at.StoreControllerAnew();
+            at.WaitIdle();
+        }
+        const double click = at.ClickInWindow(tab);
+        const auto start = std::chrono::steady_clock::now();
+        bench::ReadControllerText(at.Store(), kController);
+        read = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ratio = click / read;
+        state.SetIterationTime(click / 1000);
+    }
+    state.counters["ratio"] = ratio;
+    state.counters["read_ms"] = read;
 }
 
 void Floor_readStoredText(benchmark::State& state)
@@ -465,6 +533,11 @@ int main(int argc, char** argv)
         for (const int answering : {0, 1})
             timed(benchmark::RegisterBenchmark("SystemTab_click", SystemTab_click))->Args({devices, answering});
         timed(benchmark::RegisterBenchmark("FirstRollCall", FirstRollCall))->Arg(devices);
+        // The OK's replay reaches every panel: at 2000 and 8000 devices, so that its growth
+        // with the panels can be told.
+        if (devices == 8000)
+            for (const int list : {0, 1})
+                stretched(benchmark::RegisterBenchmark("ListOk", ListOk))->Args({devices, list});
         if (devices != kCatalogueDevices)
             continue;
         for (const int list : {0, 1})
@@ -473,6 +546,11 @@ int main(int argc, char** argv)
             timed(benchmark::RegisterBenchmark("ListTab_firstClick", ListTab_firstClick))->Args({devices, list});
         for (const int list : {0, 1})
             stretched(benchmark::RegisterBenchmark("ListOk", ListOk))->Args({devices, list});
+        if (std::string(std::getenv("QT_QPA_PLATFORM")) == "xcb")
+            for (const int storedAnew : {1, 0})
+                for (const int list : {0, 1})
+                    stretched(benchmark::RegisterBenchmark("ListTab_windowClick", ListTab_windowClick))
+                        ->Args({devices, list, storedAnew});
         timed(benchmark::RegisterBenchmark("Floor_readStoredText", Floor_readStoredText));
     }
     benchmark::Initialize(&argc, argv);

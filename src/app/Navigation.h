@@ -102,6 +102,9 @@ signals:
     void ShowStatusProgress(int position, int range);
     // A passing line in the status bar, over pane 0 until the next one: what a command did.
     void ShowStatusMessage(const std::string& text);
+    // The user clicked a tab of the strip and its view is loaded: the frame brings the panes to
+    // it at once, so that the window is drawn once for the click.
+    void TabShown();
 
 private:
     StripParts strip_;

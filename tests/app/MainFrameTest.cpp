@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -347,6 +348,28 @@ TEST_F(MainFrameTest, RollCallChangeRepaintsOnlyTheSystemDiagram)
     QCoreApplication::processEvents();
     EXPECT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "diagram DrawPanel");
+}
+
+// A tab the user clicks is drawn once: its panes are brought to its view within the click, and
+// the next tick finds nothing to refresh.
+TEST_F(MainFrameTest, AClickedTabHasItsPanesAtOnce)
+{
+    MakeTabStrip();
+    frame.OnTimer(1);
+    frame.OnTimer(1);
+    const int types = deviceTypes.refreshes;
+    const int active = activeDevices.refreshes;
+
+    strip->TabBar()->setCurrentIndex(1);
+    EXPECT_EQ(app.Navigation.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(deviceTypes.refreshes, types + 1);
+    EXPECT_EQ(activeDevices.refreshes, active + 1);
+    EXPECT_FALSE(app.Flags.DeviceTypesChangedFlag);
+    EXPECT_FALSE(app.Flags.DevicesChangedFlag);
+    EXPECT_FALSE(app.Flags.RedrawViewFlag);
+    frame.OnTimer(1);
+    EXPECT_EQ(deviceTypes.refreshes, types + 1);
+    EXPECT_EQ(activeDevices.refreshes, active + 1);
 }
 
 TEST_F(MainFrameTest, TicksReachTheWorkingViewOnlyOnceItExists)

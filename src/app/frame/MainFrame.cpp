@@ -142,6 +142,7 @@ int CMainFrame::OnCreate()
             [this](int position, int range) { SetStatusProgress(position, range); });
     connect(&navigation, &CNavigation::ShowStatusMessage, this,
             [this](const std::string& text) { ShowStatusMessage(text); });
+    connect(&navigation, &CNavigation::TabShown, this, [this] { RefreshForShownTab(); });
     refreshCounter_ = 2;
     return 0;
 }
@@ -846,22 +847,7 @@ void CMainFrame::OnTimer(int timerId)
 {
     if (timerGuard_ == 0) {
         timerGuard_ = 1;
-        if (app_.Flags.DeviceTypesChangedFlag.exchange(false)) {
-            if (fillDeviceTypes_)
-                fillDeviceTypes_();
-            else if (CVelkDoc* document = app_.GetDocument())
-                document->DeviceTypes.FillBuiltInTypes();
-            if (deviceTypes_)
-                deviceTypes_->OnRefreshTimer();
-        }
-        if (app_.Flags.DevicesChangedFlag.exchange(false) || refreshCounter_ > 0) {
-            if (activeDevices_)
-                activeDevices_->OnRefreshTimer();
-            if (const CMainTabStrip* strip = app_.Navigation.Strip(); strip && strip->GetCurSel() == 0)
-                app_.Flags.RedrawViewFlag = true;
-            if (refreshCounter_ != 0)
-                --refreshCounter_;
-        }
+        RefreshPanes();
         if (startCounter_ <= 1) {
             if (activeDevices_)
                 activeDevices_->SetContentCode(-1);
@@ -869,10 +855,7 @@ void CMainFrame::OnTimer(int timerId)
                 deviceTypes_->SetContentCode(-1);
             ++startCounter_;
         }
-        if (app_.Flags.RedrawViewFlag && app_.Navigation.HasStrip()) {
-            app_.GetWorkingView()->RefreshView();
-            app_.Flags.RedrawViewFlag = false;
-        }
+        RedrawViewWhenAsked();
         UpdateToolbarCommands();
         UpdateFrameTitle();
         // The line of a refused Save is about the tab it was said on: it goes with that tab.
@@ -885,6 +868,46 @@ void CMainFrame::OnTimer(int timerId)
     if (CWorkingView* view = app_.GetWorkingView()) {
         QMetaObject::invokeMethod(view, [view, timerId] { view->OnTimer(timerId); }, Qt::QueuedConnection);
     }
+}
+
+void CMainFrame::RefreshPanes()
+{
+    if (app_.Flags.DeviceTypesChangedFlag.exchange(false)) {
+        if (fillDeviceTypes_)
+            fillDeviceTypes_();
+        else if (CVelkDoc* document = app_.GetDocument())
+            document->DeviceTypes.FillBuiltInTypes();
+        if (deviceTypes_)
+            deviceTypes_->OnRefreshTimer();
+    }
+    if (app_.Flags.DevicesChangedFlag.exchange(false) || refreshCounter_ > 0) {
+        if (activeDevices_)
+            activeDevices_->OnRefreshTimer();
+        if (const CMainTabStrip* strip = app_.Navigation.Strip(); strip && strip->GetCurSel() == 0)
+            app_.Flags.RedrawViewFlag = true;
+        if (refreshCounter_ != 0)
+            --refreshCounter_;
+    }
+}
+
+void CMainFrame::RedrawViewWhenAsked()
+{
+    if (app_.Flags.RedrawViewFlag && app_.Navigation.HasStrip()) {
+        app_.GetWorkingView()->RefreshView();
+        app_.Flags.RedrawViewFlag = false;
+    }
+}
+
+void CMainFrame::RefreshForShownTab()
+{
+    // A tab clicked is drawn once, with the panes of its view: what the next tick would refresh
+    // and repaint is done now, before the window is drawn, and the tick finds nothing left.
+    if (timerGuard_ != 0)
+        return;
+    timerGuard_ = 1;
+    RefreshPanes();
+    RedrawViewWhenAsked();
+    timerGuard_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -180,6 +180,9 @@ public:
 
     // --- refresh timer ---
     void OnTimer(int timerId);
+    // The panes' refresh and the working view's repaint that the flags ask for, made at once
+    // for a tab the user clicked (CNavigation::TabShown) instead of at the next tick.
+    void RefreshForShownTab();
     // Adds the document's built-in device types when they are needed (by default the open
     // document's device-type list).
     void SetDeviceTypesFiller(std::function<void()> filler) { fillDeviceTypes_ = std::move(filler); }
@@ -228,6 +231,10 @@ private:
     void FillStatusPane(const std::string& text);
     // The selected tab's text; the current view name where there is no tab strip.
     std::string ShownTab() const;
+    // The timer's steps: the panes refreshed as the flags ask, the working view repainted when
+    // asked.
+    void RefreshPanes();
+    void RedrawViewWhenAsked();
 
     CVelkApp& app_;
     int refreshCounter_ = 0;

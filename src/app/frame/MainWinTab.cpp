@@ -146,6 +146,7 @@ void CMainWinTab::OnSelChange()
     lastSelection_ = selection;
     ActivateSelectedTab(kLoadEditCopy);
     emit app_.Navigation.ShowPanesForModel("AUX");
+    emit app_.Navigation.TabShown();
 }
 
 void CMainWinTab::ActivateSelectedTab(int loadMode)
@@ -170,8 +171,9 @@ void CMainWinTab::ActivateSelectedTab(int loadMode)
     selectedName_ = name;
     selectedModel_ = model;
     // However the tab was opened (a click on the strip, Configure, a reopen), the panes fill for
-    // the new view at the frame's next tick and the whole view is painted afresh, also for the
-    // editors that otherwise repaint only what they change.
+    // the new view at the frame's next tick (a click on the strip at once, OnSelChange) and the
+    // whole view is painted afresh, also for the editors that otherwise repaint only what they
+    // change.
     app_.Flags.DevicesChangedFlag = true;
     app_.Flags.DeviceTypesChangedFlag = true;
     app_.Flags.RedrawViewFlag = true;

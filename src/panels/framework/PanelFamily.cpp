@@ -4,26 +4,28 @@
 
 #include "controller/EditSessions.h"
 #include "controller/QX7Editor.h"
+#include "panels/framework/DeletionReplay.h"
 #include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/framework/RlpEditor.h"
 #include "store/TsxDataStore.h"
 
 // A replay writes panels only, and holds the store meanwhile: the controller's configuration
-// its first step reads is the one every later step of the same replay would read.
+// its first step reads is the one every later step of the same replay would read, and so is
+// what the families work out from its catalogues.
 struct CPanelFamilyRegistrar::ReplayController {
     uint64_t run = 0;
-    std::shared_ptr<const CQX7Editor> model;
+    std::unique_ptr<CDeletionReplay> replay;
 
-    std::shared_ptr<const CQX7Editor> For(CTsxDataStore& store, const EditorContext& context)
+    CDeletionReplay& For(CTsxDataStore& store, const EditorContext& context)
     {
-        if (const uint64_t now = store.EditReplayRun(); now != run) {
+        if (const uint64_t now = store.EditReplayRun(); now != run || !replay) {
             run = now;
             const CQX7Editor reader(context);
             const std::string name = reader.FindControllerName();
-            model = name.empty() ? nullptr : reader.SharedStoredModel(name);
+            replay = std::make_unique<CDeletionReplay>(name.empty() ? nullptr : reader.SharedStoredModel(name));
         }
-        return model;
+        return *replay;
     }
 };
 
@@ -75,12 +77,18 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
         store_.SetPanelReplay(std::string(row->model),
                               [make = family.make, row, context = *context_,
                                controller = replayController_](const std::string& deviceName) {
-                                  std::unique_ptr<CRlpEditor> editor = make(*row, context);
-                                  if (!editor || context.store == nullptr)
+                                  if (context.store == nullptr)
                                       return;
                                   std::string before;
                                   context.store->ReadDeviceData(deviceName, before);
-                                  editor->ApplyDeviceDeletions(deviceName, controller->For(*context.store, context));
+                                  // A panel never stored is its model's default face, which
+                                  // names no device: nothing to clear, no editor to make.
+                                  if (before.empty())
+                                      return;
+                                  std::unique_ptr<CRlpEditor> editor = make(*row, context);
+                                  if (!editor)
+                                      return;
+                                  editor->ApplyDeviceDeletions(deviceName, &controller->For(*context.store, context));
                                   std::string after;
                                   context.store->ReadDeviceData(deviceName, after);
                                   if (after == before || CModelNames::IsEditCopyName(deviceName))

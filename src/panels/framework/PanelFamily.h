@@ -120,8 +120,8 @@ private:
     CRefreshTable& refreshes_;
     HostEditor hostEditor_;
     std::set<std::string, std::less<>> hostedClasses_;
-    // The controller of the replay running, read once for all its panels (the replay steps of
-    // every family share it).
+    // What the panels of the replay running share (CDeletionReplay): the controller read once
+    // for all of them, and what the families work out from its catalogues.
     struct ReplayController;
     std::shared_ptr<ReplayController> replayController_;
 };

@@ -11,6 +11,7 @@
 #include "model/DeviceDiscovery.h"
 #include "model/ModelNames.h"
 #include "model/QrtData.h"
+#include "panels/framework/DeletionReplay.h"
 #include "panels/framework/LogtoPhy.h"
 #include "panels/framework/PanelScreenFace.h"
 #include "platform/Format.h"
@@ -385,19 +386,25 @@ void CRlpEditor::OnProgram()
         context_.programDevice(GetDeviceName());
 }
 
-int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName, std::shared_ptr<const CQX7Editor> controller)
+int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName, CDeletionReplay* replay)
 {
     CTsxDataStore* store = context_.store;
     if (store == nullptr || store->GetEditMessageCount(1) < 1)
         return 1;
+    // The replay's shared views are the family's only while this step runs.
+    replay_ = replay;
+    struct EndStep {
+        CDeletionReplay*& replay;
+        ~EndStep() { replay = nullptr; }
+    } endStep{replay_};
     // A fresh face and the controller's catalogue: what the stored copy does not name stays
     // at its default, and labels are checked against the catalogue as it now is.
     loadMode_ = kLoadStored;
     InitPanelFrame();
     AddDefaultButtons();
     SetDeviceName(deviceName);
-    if (controller) {
-        storedController_ = std::move(controller);
+    if (replay != nullptr && replay->Controller()) {
+        storedController_ = replay->Controller();
         runController_ = storedController_.get();
     } else {
         LoadController();

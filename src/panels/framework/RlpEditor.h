@@ -26,6 +26,7 @@
 #include "panels/framework/PanelSections.h"
 #include "transfer/RefreshTable.h"
 
+class CDeletionReplay;
 class CEditorHost;
 class CPanelScreenFace;
 class CStandardButtons;
@@ -185,8 +186,9 @@ public:
     // Clears the devices that queue 1 of the store names from the device's stored copy and
     // stores it again when something was cleared. Runs on a fresh editor of the device's model
     // (CPanelFamilyRegistrar), reading names through the replay's controller when given (the
-    // stored one as the document keeps it read), else through the stored one read now.
-    int ApplyDeviceDeletions(const std::string& deviceName, std::shared_ptr<const CQX7Editor> controller = nullptr);
+    // stored one as the document keeps it read), else through the stored one read now; what the
+    // family works out from the catalogues it takes from the replay, made once for its panels.
+    int ApplyDeviceDeletions(const std::string& deviceName, CDeletionReplay* replay = nullptr);
     // The tab's session (CHostedEditor::ShowSession): its edit copy, its base. A device loaded
     // under another name leaves it; an editor with none keeps no edit copy and asks nothing
     // about outside changes.
@@ -294,6 +296,9 @@ public:
     // The embedded model for a change (a run's model is copied into it first).
     CQX7Editor& EditController();
     const PanelEditorContext& GetPanelContext() const { return context_; }
+    // The deletion replay the editor runs a step of (ApplyDeviceDeletions), while it runs it;
+    // null otherwise.
+    CDeletionReplay* Replay() const { return replay_; }
     // The panel as the file writers and readers take it: its keys, fields and level map, the
     // exclude lists the current load reads into and stores from, and the controller model.
     PanelData FileData();
@@ -487,6 +492,7 @@ private:
     // as the document keeps it read (storedController_), until the editor changes it.
     const CQX7Editor* runController_ = nullptr;
     std::shared_ptr<const CQX7Editor> storedController_;
+    CDeletionReplay* replay_ = nullptr;
     CEditorHost* view_ = nullptr;
 
     std::string openDeviceName_;

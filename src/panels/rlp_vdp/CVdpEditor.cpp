@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/DeletionReplay.h"
 #include "panels/framework/PanelColours.h"
 #include "panels/rlp_vdp/RlpPanel.h"
 #include "panels/rlp_vdp/VdpFileWriter.h"
@@ -301,7 +302,10 @@ bool CVdpEditor::IsKnownSection(std::string_view header) const
 void CVdpEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
 {
     PanelData data = FileData();
-    CVdpFileReader(*model_, data, Grids(), leftOut_, groupNames_).ReadSection(header, in);
+    // The panels of a deletion replay share the group names they work out (each side's is kept
+    // with what it was worked out from).
+    CVdpGroupNames& groupNames = Replay() != nullptr ? Replay()->Kept<CVdpGroupNames>() : groupNames_;
+    CVdpFileReader(*model_, data, Grids(), leftOut_, groupNames).ReadSection(header, in);
     // The face shows what was read.
     if (header == panelfile::kLogicalToPhysical)
         UpdateLevelMapButton();

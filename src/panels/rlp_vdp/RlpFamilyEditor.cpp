@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/DeletionReplay.h"
 #include "panels/framework/PanelMessages.h"
 #include "panels/rlp_vdp/RlpFileReader.h"
 #include "panels/rlp_vdp/RlpFileWriter.h"
@@ -21,7 +22,17 @@ CRlpFamilyEditor::CRlpFamilyEditor(const RlpModelRow& model, PanelEditorContext 
 
 RlpPanel CRlpFamilyEditor::Panel() const
 {
-    return {model_, GetButtons(), GetDestButtons(), GetController()};
+    return {model_, GetButtons(), GetDestButtons(), GetController(), SharedCatalogueViews()};
+}
+
+RlpCatalogueViews* CRlpFamilyEditor::SharedCatalogueViews() const
+{
+    // The replay's controller is shared and never changed: its views serve every panel of the
+    // replay. A controller of the editor's own may change; its views are made for each use.
+    CDeletionReplay* replay = Replay();
+    if (replay == nullptr || replay->Controller().get() != &GetController())
+        return nullptr;
+    return &replay->Kept<RlpCatalogueViews>();
 }
 
 // --- the keys --------------------------------------------------------------------------------
@@ -360,12 +371,12 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
     if (side == kDestinations && model_.deletionChecksBothSides)
         sides.push_back(kSources);
     for (const int checked : sides) {
-        const RlpCatalogueView catalogue = Panel().ViewCatalogue(checked);
+        const std::shared_ptr<const RlpCatalogueView> catalogue = panel.ViewCatalogue(checked);
         for (int key = 0; key < count; ++key) {
-            if (Panel().KeyRole(key) != RlpKeyRole::Keypad)
+            if (panel.KeyRole(key) != RlpKeyRole::Keypad)
                 continue;
-            const std::string group = TrimBlanks(Panel().KeypadGroup(key, checked));
-            if (!group.empty() && catalogue.Find(group) == nullptr) {
+            const std::string group = TrimBlanks(panel.KeypadGroup(key, checked));
+            if (!group.empty() && catalogue->Find(group) == nullptr) {
                 GetButtons().SetLabel(key, GroupLabel(checked), "");
                 ++cleared;
             }
@@ -413,7 +424,8 @@ void CRlpFamilyEditor::WriteConfigFile(CPanelFileWriter& out, const std::string&
     out.Reserve(out.Bytes().size() + lastFileBytes_);
     const size_t start = out.Bytes().size();
     const panelfile::FlashVersionFields flash = FlashFields(deviceName);
-    CRlpFileWriter(model_, FileData(), GetDestButtons(), std::move(directSources)).Write(out, flash);
+    CRlpFileWriter(model_, FileData(), GetDestButtons(), std::move(directSources), SharedCatalogueViews())
+        .Write(out, flash);
     lastFileBytes_ = out.Bytes().size() - start;
 }
 
@@ -425,7 +437,7 @@ bool CRlpFamilyEditor::IsKnownSection(std::string_view header) const
 void CRlpFamilyEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
 {
     PanelData data = FileData();
-    CRlpFileReader(model_, data, GetDestButtons(), named_).ReadSection(header, in);
+    CRlpFileReader(model_, data, GetDestButtons(), named_, SharedCatalogueViews()).ReadSection(header, in);
     // The face shows what was read.
     if (header == panelfile::kMisc || header == panelfile::kLogicalToPhysical)
         UpdateLevelMapButton();

@@ -62,6 +62,9 @@ public:
 
     // The panel as data: its keys, its default destination and the catalogues they name.
     RlpPanel Panel() const;
+    // The views of the catalogues the panel shares with the other panels of the deletion replay
+    // it runs a step of; null outside a replay.
+    RlpCatalogueViews* SharedCatalogueViews() const;
 
     // --- the keys (index order of the face; RlpPanel says more) ---
 

@@ -1,7 +1,6 @@
 #include "panels/rlp_vdp/RlpFileReader.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "controller/ControllerCatalogue.h"
 #include "model/SrcDestDeviceList.h"
@@ -114,11 +113,11 @@ void CRlpNamedInFile::Note(int side, std::string_view name)
 // --- the reader ------------------------------------------------------------------------------
 
 CRlpFileReader::CRlpFileReader(const RlpModelRow& model, PanelData& panel, CButtonList& defaultDestination,
-                               CRlpNamedInFile& named)
+                               CRlpNamedInFile& named, RlpCatalogueViews* views)
     : data_(panel),
       defaultDestination_(defaultDestination),
       named_(named),
-      panel_{model, panel.keys, defaultDestination, panel.controller}
+      panel_{model, panel.keys, defaultDestination, panel.controller, views}
 {
 }
 
@@ -269,16 +268,14 @@ void CRlpFileReader::PlaceButtonRow(int side, int number, const CSrcDestDeviceDe
 void CRlpFileReader::ReadKeypadRows(CPanelFileReader& in, int side)
 {
     // The catalogue's groups by name in one filling of blanks, as the rows' names are compared.
-    std::unordered_map<std::string, std::string> groups;
-    for (const RlpCatalogueView::Group& group : panel_.ViewCatalogue(side).groups)
-        groups.emplace(rlppanel::Aligned(group.name, 8), group.name);
+    const std::shared_ptr<const RlpCatalogueView> catalogue = panel_.ViewCatalogue(side);
     std::array<std::string, 3> fields;
     while (ReadRowFields(in, fields)) {
         const int key = panel_.KeyOfUnit(rlpfile::ReadKeypadUnit(fields[2], panel_.model.unitText));
         const std::string name = rlppanel::Aligned(fields[0], 8);
         if (key == -1 || TrimBlanks(name).empty())
             continue;
-        if (const auto found = groups.find(name); found != groups.end())
-            data_.keys.SetLabel(key, GroupLabel(side), found->second);
+        if (const RlpCatalogueView::Group* group = catalogue->FindAligned(name))
+            data_.keys.SetLabel(key, GroupLabel(side), group->name);
     }
 }

@@ -43,8 +43,9 @@ private:
 // is in use. No copying.
 class CRlpFileReader {
 public:
+    // views: the catalogue's views shared with other panels (RlpPanel::views), or none.
     CRlpFileReader(const RlpModelRow& model, PanelData& panel, CButtonList& defaultDestination,
-                   CRlpNamedInFile& named);
+                   CRlpNamedInFile& named, RlpCatalogueViews* views = nullptr);
     CRlpFileReader(const CRlpFileReader&) = delete;
     CRlpFileReader& operator=(const CRlpFileReader&) = delete;
 

@@ -13,8 +13,8 @@
 using namespace rlpkeys;
 
 CRlpFileWriter::CRlpFileWriter(const RlpModelRow& model, const PanelData& panel, const CButtonList& defaultDestination,
-                               std::optional<std::vector<int>> directSourceIndexes)
-    : data_(panel), panel_{model, panel.keys, defaultDestination, panel.controller},
+                               std::optional<std::vector<int>> directSourceIndexes, RlpCatalogueViews* views)
+    : data_(panel), panel_{model, panel.keys, defaultDestination, panel.controller, views},
       directSources_(std::move(directSourceIndexes))
 {
 }
@@ -29,7 +29,7 @@ void CRlpFileWriter::Write(CPanelFileWriter& out, const panelfile::FlashVersionF
 
 const RlpCatalogueView& CRlpFileWriter::CatalogueOf(int side)
 {
-    std::optional<RlpCatalogueView>& view = catalogues_[static_cast<size_t>(side)];
+    std::shared_ptr<const RlpCatalogueView>& view = catalogues_[static_cast<size_t>(side)];
     if (!view)
         view = panel_.ViewCatalogue(side);
     return *view;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@ class CPanelFileWriter;
 class CRlpFileWriter {
 public:
     // directSourceIndexes: RlpPanel::DirectSourceIndexes of the panel when its owner has them
-    // already; otherwise the writer finds them when it needs them.
+    // already; otherwise the writer finds them when it needs them. views: the catalogue's views
+    // shared with other panels (RlpPanel::views), or none.
     CRlpFileWriter(const RlpModelRow& model, const PanelData& panel, const CButtonList& defaultDestination,
-                   std::optional<std::vector<int>> directSourceIndexes = std::nullopt);
+                   std::optional<std::vector<int>> directSourceIndexes = std::nullopt,
+                   RlpCatalogueViews* views = nullptr);
     CRlpFileWriter(const CRlpFileWriter&) = delete;
     CRlpFileWriter& operator=(const CRlpFileWriter&) = delete;
 
@@ -44,6 +47,6 @@ private:
 
     const PanelData& data_;
     RlpPanel panel_;
-    std::array<std::optional<RlpCatalogueView>, 3> catalogues_;
+    std::array<std::shared_ptr<const RlpCatalogueView>, 3> catalogues_;
     std::optional<std::vector<int>> directSources_;
 };

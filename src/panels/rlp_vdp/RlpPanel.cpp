@@ -58,6 +58,12 @@ const RlpCatalogueView::Group* RlpCatalogueView::Find(const std::string& name) c
     return found == byName.end() ? nullptr : &groups[found->second];
 }
 
+const RlpCatalogueView::Group* RlpCatalogueView::FindAligned(const std::string& alignedName) const
+{
+    const auto found = byAlignedName.find(alignedName);
+    return found == byAlignedName.end() ? nullptr : &groups[found->second];
+}
+
 const CSrcDestDeviceList& RlpPanel::Catalogue(int side) const
 {
     return side == kSources ? catalogues.Sources : catalogues.Destinations;
@@ -237,11 +243,14 @@ bool RlpPanel::IsGroupOnKeypad(const std::string& deviceName, int groupId, int s
     return false;
 }
 
-RlpCatalogueView RlpPanel::ViewCatalogue(int side) const
+namespace {
+
+// The view of a side of the panel's catalogue, made by walking it.
+RlpCatalogueView MakeCatalogueView(const RlpPanel& panel, int side)
 {
     // The group names by id, looked up once for the whole catalogue; the view's group of each
     // id once it has been met. Both by id in a table: every device asks.
-    const GroupsById groupNames(catalogues.GetGroups(0));
+    const GroupsById groupNames(panel.catalogues.GetGroups(0));
     std::vector<size_t> groupOfId(groupNames.Size(), kNoGroup);
     std::unordered_map<int, size_t> groupOfOtherId;
     const auto seenGroup = [&](int id) -> size_t* {
@@ -250,7 +259,7 @@ RlpCatalogueView RlpPanel::ViewCatalogue(int side) const
         const auto found = groupOfOtherId.find(id);
         return found == groupOfOtherId.end() ? nullptr : &found->second;
     };
-    const CSrcDestDeviceList& catalogue = Catalogue(side);
+    const CSrcDestDeviceList& catalogue = panel.Catalogue(side);
     RlpCatalogueView view;
     view.devices.reserve(static_cast<size_t>(catalogue.GetSize()));
     std::string name;
@@ -287,7 +296,32 @@ RlpCatalogueView RlpPanel::ViewCatalogue(int side) const
         view.groups[group].devices.push_back(device);
         view.devices.emplace_back(device, group);
     }
+    for (size_t group = 0; group < view.groups.size(); ++group)
+        view.byAlignedName.emplace(rlppanel::Aligned(view.groups[group].name, 8), group);
     return view;
+}
+
+}  // namespace
+
+std::shared_ptr<const RlpCatalogueView> RlpCatalogueViews::Of(const RlpPanel& panel, int side)
+{
+    if (&panel.catalogues != catalogues_) {
+        catalogues_ = &panel.catalogues;
+        views_ = {};
+    }
+    std::shared_ptr<const RlpCatalogueView>& view = views_[static_cast<size_t>(SideOf(side))];
+    if (!view) {
+        view = std::make_shared<const RlpCatalogueView>(MakeCatalogueView(panel, side));
+        ++made_;
+    }
+    return view;
+}
+
+std::shared_ptr<const RlpCatalogueView> RlpPanel::ViewCatalogue(int side) const
+{
+    if (views != nullptr)
+        return views->Of(*this, side);
+    return std::make_shared<const RlpCatalogueView>(MakeCatalogueView(*this, side));
 }
 
 const CSrcDestDeviceDef* RlpPanel::FindFileName(int side, const std::string& field) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -56,8 +58,29 @@ struct RlpCatalogueView {
     std::vector<std::pair<const CSrcDestDeviceDef*, size_t>> devices;
     std::vector<Group> groups;
     std::unordered_map<std::string, size_t> byName;
+    // The groups by name in the one filling of blanks a file's rows are compared in
+    // (rlppanel::Aligned to 8 characters), the first group of such a name.
+    std::unordered_map<std::string, size_t> byAlignedName;
 
     const Group* Find(const std::string& name) const;
+    const Group* FindAligned(const std::string& alignedName) const;
+};
+
+struct RlpPanel;
+
+// The views of both sides of one catalogue, each made when a panel first asks for it: the panels
+// that read through one catalogue that does not change (each panel of a deletion's replay) walk
+// it once between them. A panel over another catalogue starts the views afresh.
+class RlpCatalogueViews {
+public:
+    std::shared_ptr<const RlpCatalogueView> Of(const RlpPanel& panel, int side);
+    // The views made so far: at most one a side while the panels share a catalogue.
+    int Made() const { return made_; }
+
+private:
+    const CControllerCatalogue* catalogues_ = nullptr;
+    std::array<std::shared_ptr<const RlpCatalogueView>, 3> views_;
+    int made_ = 0;
 };
 
 // An RLP panel as data, whoever holds it (an editor, a test): the keys of its model's face, its
@@ -71,6 +94,9 @@ struct RlpPanel {
     const CButtonList& keys;
     const CButtonList& defaultDestination;
     const CControllerCatalogue& catalogues;
+    // Views of the catalogue shared with other panels over it, when it does not change while
+    // they are kept; null: each view is made for this panel.
+    RlpCatalogueViews* views = nullptr;
 
     const CSrcDestDeviceList& Catalogue(int side) const;
 
@@ -121,8 +147,9 @@ struct RlpPanel {
     // True when the group name of a device (its name and 8-character group id) equals exactly
     // the group that some keypad key carries for the side.
     bool IsGroupOnKeypad(const std::string& deviceName, int groupId, int side) const;
-    // The catalogue of a side walked once: its devices and their groups.
-    RlpCatalogueView ViewCatalogue(int side) const;
+    // The catalogue of a side walked once: its devices and their groups (the shared views'
+    // when the panel has them).
+    std::shared_ptr<const RlpCatalogueView> ViewCatalogue(int side) const;
     // The catalogue device a file names: its 8-character name as read, or the same name in
     // another filling of blanks; nullptr when the catalogue does not hold it.
     const CSrcDestDeviceDef* FindFileName(int side, const std::string& field) const;

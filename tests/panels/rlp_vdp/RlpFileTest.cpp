@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "panels/framework/DeletionReplay.h"
 #include "panels/rlp_vdp/Rlp2Editor.h"
 #include "panels/rlp_vdp/RlpClasses.h"
 #include "panels/rlp_vdp/RlpMXEditor.h"
@@ -126,6 +127,30 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
         for (const auto& [key, text] : file.afterDeletion)
             EXPECT_EQ(KeyText(*reopened, key), text) << "key " << key;
         EXPECT_EQ(reopened->GetDefaultDestination(), "");
+    }
+}
+
+// The panels of one replay read their keypad groups and check them against catalogue views made
+// once for all of them: every RLP model's filled panel, replayed with one replay, makes one view
+// of each side, as one panel alone would, and each panel loses the deleted devices.
+TEST_F(RlpFamilyTest, ReplayMakesEachCatalogueViewOnceForAllItsPanels)
+{
+    MakeController();
+    for (const FilledFile& file : kFilledFiles) {
+        auto editor = NewPanel(file.model, file.name);
+        file.fill(*editor);
+        ASSERT_EQ(editor->StoreToDataStore(file.name), 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(DeleteFromCatalogue(store, kController, {5}, {4}));
+    CDeletionReplay replay(CQX7Editor(Context()).SharedStoredModel(kController));
+    ASSERT_TRUE(replay.Controller());
+    for (const FilledFile& file : kFilledFiles) {
+        SCOPED_TRACE(file.model);
+        ASSERT_EQ(Editor(file.model)->ApplyDeviceDeletions(file.name, &replay), 1);
+        EXPECT_EQ(replay.Kept<RlpCatalogueViews>().Made(), 2);
+        const std::string stored = Read(file.name);
+        EXPECT_EQ(stored.find("VTR"), std::string::npos);
+        EXPECT_EQ(stored.find("MON    2"), std::string::npos);
     }
 }
 

@@ -57,9 +57,14 @@ constexpr const char* kReportVariable = "VELK_SHELL_REPORT";
 // start-up, to look at how it came up on a real display.
 constexpr const char* kScreenshotVariable = "VELK_SHELL_SCREENSHOT";
 constexpr int kScreenshotDelayMs = 2000;
+// Exit and the window's close while a send is under way.
+constexpr const char* kStopSendingQuestion =
+    "Configurations are being sent to the devices. Stop sending and exit? The devices that have not "
+    "confirmed their configuration are counted as failed.";
 
 // The commands that change the document, its device list or the data store (the send commands
-// make the "On Program" backup of the store).
+// make the "On Program" backup of the store). Exit is not among them: it asks whether to stop
+// a send under way (CVelkStartup::MayCloseWindow).
 bool ChangesTheDocument(int id)
 {
     switch (id) {
@@ -67,7 +72,6 @@ bool ChangesTheDocument(int id)
     case ID_FILE_OPEN:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
-    case ID_APP_EXIT:
     case ID_BACKUP_DATASTORE:
     case ID_RESTORE_DATASTORE:
     case ID_SETUP_TRANSFER_PARAMETERS:
@@ -398,18 +402,79 @@ void CVelkStartup::WireCommands()
     frame.SetCommandHandler(ID_AUTO_PROGRAM_CYCLE, [this] { OnAutoProgramCycle(); },
                             [this] { return dynamic_cast<CProgramDeviceThread*>(app_.GetScheduler()) != nullptr; });
     frame.SetCommandHandler(ID_VERIFY_ALL_PANELS, [this] { document_->VerifyAllPanels(); }, hasDocument);
-    frame.SetCloseQuery([this] {
-        if (!document_)
-            return true;
-        const auto hold = document_->Transfers().HoldForExitOrTell();
-        return hold.owns_lock() && document_->CloseDocument();
-    });
+    frame.SetCloseQuery([this] { return MayCloseWindow(); });
     GuardDocumentCommands();
     frame.SetIdleHook([this] { FollowDocument(); });
     const auto printable = [this] { return view_->HasPageRoutines(); };
     frame.SetCommandHandler(ID_FILE_PRINT, [this] { view_->OnFilePrint(); }, printable);
     frame.SetCommandHandler(ID_FILE_PRINT_PREVIEW, [this] { view_->OnFilePrintPreview(); }, printable);
     frame.SetCommandHandler(ID_FILE_PRINT_SETUP, [this] { view_->OnFilePrintSetup(); });
+}
+
+bool CVelkStartup::MayCloseWindow()
+{
+    if (!document_)
+        return true;
+    CDocTransfer& transfers = document_->Transfers();
+    {
+        // Held while the document closes: a send the scheduler begins now waits, and then finds
+        // the sending stopped.
+        const auto hold = transfers.RunLock().TryHoldForChange();
+        if (hold.owns_lock() && !transfers.IsSending())
+            return CloseDocumentOnExit();
+    }
+    // Already stopping: the window closes once every send has said its end line.
+    if (transfers.IsStopping())
+        return false;
+    if (!quitting_ && !velk::AskYesNo(kStopSendingQuestion))
+        return false;
+    StopSending();
+    return false;
+}
+
+bool CVelkStartup::CloseDocumentOnExit()
+{
+    CDocTransfer& transfers = document_->Transfers();
+    auto* scheduler = dynamic_cast<CProgramDeviceThread*>(app_.GetScheduler());
+    if (!document_->CloseDocument()) {
+        // The person stays: sending works as before.
+        quitting_ = false;
+        if (transfers.IsStopping()) {
+            transfers.ResumeSending();
+            if (scheduler && cycleWasOn_)
+                scheduler->EnableAutoReprogram(true);
+        }
+        return false;
+    }
+    if (scheduler)
+        scheduler->EnableAutoReprogram(false);
+    transfers.StopSending({});
+    return true;
+}
+
+void CVelkStartup::StopSending()
+{
+    // The automatic cycle asks for no more; a send asked and not yet begun is served now, and
+    // ends at once as every send does.
+    auto* scheduler = dynamic_cast<CProgramDeviceThread*>(app_.GetScheduler());
+    cycleWasOn_ = scheduler && scheduler->IsAutoReprogramEnabled();
+    if (scheduler)
+        scheduler->EnableAutoReprogram(false);
+    document_->Transfers().StopSending([frame = QPointer<CMainFrame>(frame_.get())] {
+        if (frame)
+            frame->close();
+    });
+    if (scheduler)
+        scheduler->ServeRequestsNow();
+}
+
+void CVelkStartup::CloseOnQuitSignal()
+{
+    quitting_ = true;
+    if (frame_)
+        frame_->close();
+    else
+        QApplication::quit();
 }
 
 void CVelkStartup::GuardDocumentCommands()

@@ -34,10 +34,12 @@ class CDocumentIo;
 // main tab strip; the worker threads in the order transfer manager, roll call, scheduler; the
 // maximised main window showing the system diagram.
 //
-// Shutdown: the application's threads are asked to stop (transfer manager, roll call, scheduler)
-// when the program leaves its event loop, and waited for in the same order when this object
-// goes, before the windows and the document: no report of a thread can reach a window that is
-// gone, and no thread uses a document that is gone.
+// Shutdown: Exit, the window's close and a quit signal close the main window (MayCloseWindow);
+// a send under way is stopped first, each run saying its end line, and the document is closed
+// as every Exit closes it. The application's threads are asked to stop (transfer manager, roll
+// call, scheduler) when the program leaves its event loop, and waited for in the same order
+// when this object goes, before the windows and the document: no report of a thread can reach
+// a window that is gone, and no thread uses a document that is gone.
 class CVelkStartup {
 public:
     explicit CVelkStartup(CVelkApp& app);
@@ -56,6 +58,16 @@ public:
     bool InitInstance(const QStringList& arguments);
     // Asks the three worker threads to stop, without waiting.
     void ExitInstance();
+    // Whether the main window may close, asked by its close (Exit, the window's close button, a
+    // quit signal). While a send is under way (CDocTransfer::IsSending) the person is asked
+    // whether to stop sending and exit (a quit signal asks nothing); Yes stops every send and
+    // closes the window again once each has said its end line; No keeps sending. With nothing
+    // sent, the document is closed (CVelkDoc::CloseDocument, which may ask to save) and no send
+    // may begin any more.
+    bool MayCloseWindow();
+    // SIGTERM, SIGINT or SIGHUP: the main window closes as after Exit's Yes, without the
+    // question about sending.
+    void CloseOnQuitSignal();
 
     // The steps of the start-up, in their order.
     // true when no other instance runs; otherwise the other one was asked for its window.
@@ -104,6 +116,13 @@ private:
     // The commands that change the document, its device list or the data store are refused
     // while a send run holds the document; the others always run.
     void GuardDocumentCommands();
+    // Every send stopped, the automatic cycle off; the main window closes once each send has
+    // said its end line.
+    void StopSending();
+    // With nothing sent: the document closed as every Exit closes it (it may ask to save), and
+    // from then on every send the scheduler might still begin ends at once. false when the
+    // person stays (the sending stopped for this Exit works again).
+    bool CloseDocumentOnExit();
     // The source/destination list editor of the working view, or nullptr.
     CSrcDestEditor* ListEditor() const;
     void WirePrinting();
@@ -132,6 +151,9 @@ private:
     QString instanceFolder_;
     std::unique_ptr<CSingleInstance> instance_;
     bool started_ = false;
+    // A quit signal is closing the window; whether the automatic cycle was on at a stop.
+    bool quitting_ = false;
+    bool cycleWasOn_ = false;
     CRecentFileList recentFiles_;
     // The document outlives the windows and the threads, which use it.
     std::unique_ptr<CVelkDoc> document_;

@@ -21,9 +21,10 @@ void OnQuitSignal(int)
     [[maybe_unused]] const ssize_t written = write(g_quitPipe[1], &byte, 1);
 }
 
-// SIGTERM, SIGINT and SIGHUP (the terminal that started it closed) close the main window as
-// "Exit" does, so the document is closed (its lock released, unsaved store changes dropped)
-// and the worker threads are stopped on the way out.
+// SIGTERM, SIGINT and SIGHUP (a logout, the terminal that started it closed) close the main
+// window as "Exit" does, a send under way stopped without a question, so the log says what the
+// devices had not confirmed, the document is closed (its lock released, unsaved store changes
+// dropped) and the worker threads are stopped on the way out.
 void CloseOnQuitSignals(CVelkStartup& startup)
 {
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_quitPipe) != 0)
@@ -32,10 +33,7 @@ void CloseOnQuitSignals(CVelkStartup& startup)
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&startup] {
         char byte;
         [[maybe_unused]] const ssize_t read = ::read(g_quitPipe[0], &byte, 1);
-        if (CMainFrame* frame = startup.MainFrame())
-            frame->close();
-        else
-            QApplication::quit();
+        startup.CloseOnQuitSignal();
     });
     struct sigaction action = {};
     action.sa_handler = OnQuitSignal;

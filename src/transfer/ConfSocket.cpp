@@ -61,13 +61,15 @@ void CConfSocket::RegisterCommand(int32_t commandId, const std::string& baseName
 }
 
 void CConfSocket::LeaveOutOfPacket(int32_t commandId, const std::string& baseName, int32_t operation,
-                                   const std::string& cause)
+                                   const std::string& cause, const std::string& commandFile, const std::string& why)
 {
     Command command;
     command.name = baseName;
     command.sentFor = operation;
     command.inPacket = false;
     command.leftOut = cause;
+    command.commandFile = commandFile;
+    command.leftOutWhy = why;
     commands_.emplace(commandId, command);
 }
 
@@ -86,10 +88,10 @@ std::vector<CConfSocket::Untaken> CConfSocket::UntakenCommands() const
         if (command.done || command.failed || (command.inPacket && packetTaken_))
             continue;
         if (!command.inPacket)
-            untaken.push_back({id, command.name, command.leftOut, command.leftOut});
+            untaken.push_back({id, command.name, command.leftOut, command.leftOutWhy, command.commandFile});
         else
             untaken.push_back({id, command.name, notSentRow_.empty() ? kNotSent : notSentRow_,
-                               notSentLog_.empty() ? kNotSent : notSentLog_});
+                               notSentLog_.empty() ? kNotSent : notSentLog_, {}});
     }
     return untaken;
 }
@@ -125,6 +127,16 @@ std::vector<std::string> CConfSocket::UnconfirmedCommands() const
     std::vector<std::string> names;
     for (const auto& [id, command] : commands_) {
         if (command.inPacket && !command.done && !command.failed)
+            names.push_back(command.name);
+    }
+    return names;
+}
+
+std::vector<std::string> CConfSocket::FailedByDevice() const
+{
+    std::vector<std::string> names;
+    for (const auto& [id, command] : commands_) {
+        if (command.deviceFailed)
             names.push_back(command.name);
     }
     return names;
@@ -186,6 +198,7 @@ void CConfSocket::Handle(const StatusRecord& record)
     Command& command = entry->second;
     command.operation = record.operation;
     command.failed = record.progress < 0;
+    command.deviceFailed = command.failed;
     if (record.progress < 100)
         return;
     command.done = true;

@@ -60,9 +60,11 @@ public:
     // the command is for (the status records' numbers), which its row shows when it fails before
     // the device began it.
     void RegisterCommand(int32_t commandId, const std::string& baseName, int32_t operation = 0);
-    // A command of the request that the packet does not name (its command file could not be
-    // written): it is among the untaken commands, with cause as the reason.
-    void LeaveOutOfPacket(int32_t commandId, const std::string& baseName, int32_t operation, const std::string& cause);
+    // A command of the request that the packet does not name: its command file (commandFile, its
+    // path on this computer) could not be written. It is among the untaken commands, its row
+    // failing with cause and the log giving why (the system's words).
+    void LeaveOutOfPacket(int32_t commandId, const std::string& baseName, int32_t operation, const std::string& cause,
+                          const std::string& commandFile, const std::string& why);
     // The device took the packet: the commands it names went out.
     void SetPacketTaken() { packetTaken_ = true; }
     // Why the packet did not go out: the text of its commands' rows, and the log's.
@@ -73,6 +75,8 @@ public:
         std::string name;
         std::string rowCause;
         std::string logCause;
+        // Left out of the packet: the command file that could not be written; empty otherwise.
+        std::string commandFile;
     };
     // In id order.
     std::vector<Untaken> UntakenCommands() const;
@@ -91,6 +95,9 @@ public:
     // The base names of the commands the packet names that are neither done nor reported
     // failed, in id order.
     std::vector<std::string> UnconfirmedCommands() const;
+    // The base names of the commands whose last record from the device said failed (progress
+    // below 0), in id order.
+    std::vector<std::string> FailedByDevice() const;
     // One blocking send; its result (bytes sent, or -1). A send that fails keeps its cause.
     int sendChars(const void* data, size_t length);
     // Reads what the device sent and reports every whole status record; a part record waits
@@ -121,11 +128,14 @@ private:
     struct Command {
         bool done = false;
         std::string name;
-        bool failed = false;    // its last record said failed
+        bool failed = false;    // its last record said failed, or the program ended it failed
+        bool deviceFailed = false;  // its last record from the device said failed
         int32_t operation = 0;  // its last record's
         int32_t sentFor = 0;    // the operation it was registered for
         bool inPacket = true;   // the packet names it
-        std::string leftOut;    // why the packet does not, when it does not
+        std::string leftOut;    // why the packet does not, when it does not: the row's text
+        std::string commandFile;  // the command file that could not be written
+        std::string leftOutWhy;   // and the system's words for why
     };
 
     void Deliver(std::unique_ptr<DevMgrCBMsg> report);

@@ -89,6 +89,11 @@ private:
     std::map<std::string, std::string> fileMap_;
 };
 
+// The message of the row of a command that never went to its device because the program
+// stopped: the transfer manager's for a request it had not sent, a send run's for a device it
+// had not yet handed over.
+inline constexpr const char* kStoppedBeforeSentRow = "Failed: the program stopped before it was sent";
+
 // Base of reports; always deleted through the base.
 class DevMgrCBMsg {
 public:

@@ -1,7 +1,9 @@
 #include "transfer/DeviceManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 
 #include "platform/Format.h"
@@ -16,11 +18,18 @@ int32_t g_commandIdCounter = 0;
 
 constexpr const char* kNotSentLog = "%s: the configuration was not sent: %s";
 constexpr const char* kLostLog = "%s: %s; %s";
-constexpr const char* kCutLog = "%s: the program stopped with the connection open; %s";
+constexpr const char* kCutLog = "%s: the program stopped before the device confirmed its commands; %s";
+constexpr const char* kFailedByDeviceLog = "%s: %s";
+// A command file that could not be written is said under its own command's name; a part of a
+// send run whose many files could not be written (a full share) in one line.
+constexpr const char* kFileNotWrittenLog =
+    "%s: its command file %s could not be written: %s: the configuration was not sent";
+constexpr const char* kFilesNotWrittenLog =
+    "%zu command files could not be written in %s: %s: the configurations were not sent; %s";
 // A part of a send run carries many devices' commands to one address: its failure says how many.
 constexpr const char* kNotSentAtText = "at %s:%d: the commands of %zu device%s were not sent: %s";
-constexpr const char* kStoppedRow = "Failed: the program stopped before it was sent";
 constexpr const char* kStoppedLog = "the program stopped before it was sent";
+constexpr const char* kStoppedUnconfirmedRow = "Failed: the program stopped before the device confirmed it";
 // A request is cut into packets that fit (DevMgrMsgXferDevCfg::SplitToFit): only a name too long
 // for any packet comes here.
 constexpr const char* kTooBigText = "Command packet not sent: its size of %zu bytes exceeds %zu";
@@ -41,23 +50,65 @@ std::string CommandsText(const std::vector<std::string>& names, const char* what
     return text;
 }
 
-// The log's lines of the commands of a request that never reached its device, one a cause, each
-// naming the request's device and every command of that cause, as the page's rows do.
+// Creates or truncates the command file and writes the text whole (text mode); the system's
+// error when it could not.
+std::error_code WriteCommandFile(const std::string& path, const std::string& text)
+{
+    FILE* out = velk::OpenTextFile(velk::MapDrivePath(path), "w");
+    if (!out)
+        return {errno, std::generic_category()};
+    const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const int writeError = errno;
+    if (std::fclose(out) == 0 && whole)
+        return {};
+    return {whole ? errno : (writeError != 0 ? writeError : EIO), std::generic_category()};
+}
+
+// The folder of a command file's path on this computer: "c:\tsx\temp\run" of
+// "c:\tsx\temp\run\velk003.cmd".
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(0, slash);
+}
+
+// The log's lines of the commands of a request that never reached its device, as the page's rows
+// name them. Commands whose command file could not be written: under the command's own name when
+// one file failed for a cause, else one line for all of them. The others: one line a cause,
+// naming the request's device and every command of that cause.
 std::vector<std::string> NotSentLogLines(const CConfSocket& connection,
                                          const std::vector<CConfSocket::Untaken>& untaken)
 {
-    std::vector<std::pair<std::string, std::vector<std::string>>> byCause;
+    using ByCause = std::vector<std::pair<std::string, std::vector<const CConfSocket::Untaken*>>>;
+    ByCause notWritten;
+    ByCause notSent;
     for (const auto& command : untaken) {
-        auto cause = std::find_if(byCause.begin(), byCause.end(),
+        ByCause& causes = command.commandFile.empty() ? notSent : notWritten;
+        auto cause = std::find_if(causes.begin(), causes.end(),
                                   [&](const auto& each) { return each.first == command.logCause; });
-        if (cause == byCause.end())
-            cause = byCause.insert(byCause.end(), {command.logCause, {}});
-        cause->second.push_back(command.name);
+        if (cause == causes.end())
+            cause = causes.insert(causes.end(), {command.logCause, {}});
+        cause->second.push_back(&command);
     }
+    const auto names = [](const std::vector<const CConfSocket::Untaken*>& commands) {
+        std::vector<std::string> each;
+        for (const auto* command : commands)
+            each.push_back(command->name);
+        return each;
+    };
     std::vector<std::string> lines;
-    for (const auto& [cause, names] : byCause)
+    for (const auto& [why, commands] : notWritten) {
+        const CConfSocket::Untaken& first = *commands.front();
+        if (commands.size() == 1)
+            lines.push_back(
+                velk::Format(kFileNotWrittenLog, first.name.c_str(), first.commandFile.c_str(), why.c_str()));
+        else
+            lines.push_back(velk::Format(kFilesNotWrittenLog, commands.size(), FolderOf(first.commandFile).c_str(),
+                                         why.c_str(), CommandsText(names(commands), "not sent").c_str()));
+    }
+    for (const auto& [cause, commands] : notSent)
         lines.push_back(velk::Format(kNotSentLog, ConnectionDeviceText(connection).c_str(), cause.c_str()) + "; " +
-                        CommandsText(names, "not sent"));
+                        CommandsText(names(commands), "not sent"));
     return lines;
 }
 
@@ -78,8 +129,8 @@ DeviceManager::DeviceManager() : clock_([] { return std::chrono::steady_clock::n
 DeviceManager::~DeviceManager()
 {
     Stop(true);
-    // What is left when the thread has ended (a request posted after it, or a thread never
-    // started) is named in the log only: the windows its rows would go to may be gone.
+    // What is left (the requests of a thread never started) is named in the log only: the
+    // windows its rows would go to may be gone.
     SetCallback(nullptr, nullptr);
     EndAtStop();
 }
@@ -110,10 +161,18 @@ bool DeviceManager::Post(std::unique_ptr<DevMgrMsg> request)
         if (const auto* transfer = dynamic_cast<const DevMgrMsgXferDevCfg*>(request.get());
             transfer && transfer->GetTag() != 0)
             ++unfinished_[transfer->GetTag()];
-        queue_.push_back(std::move(request));
         ++postedCount_;
+        if (stopped_)
+            ++takenCount_;  // ended below, at once
+        else
+            queue_.push_back(std::move(request));
     }
-    Wake();
+    // After a stop nothing takes a request any more: it ends here, as one still queued at the
+    // stop ends.
+    if (request)
+        EndNotSent(std::move(request));
+    else
+        Wake();
     return true;
 }
 
@@ -159,6 +218,10 @@ void DeviceManager::DeliverOnCallersThread(std::unique_ptr<DevMgrCBMsg> report)
 
 int32_t DeviceManager::Run()
 {
+    {
+        std::lock_guard guard(queueLock_);
+        stopped_ = false;
+    }
     while (!IsStopRequested()) {
         ServiceOnce();
         if (WaitForStop(kServiceInterval))
@@ -190,8 +253,7 @@ void DeviceManager::ServiceOnce()
             connections_.push_back(std::move(connection));
             openConnections_ = connections_.size();
         } else {
-            connection->Close();
-            EndTagged(transfer->GetTag());
+            EndConnection(*connection);
         }
     }
     ServiceConnections();
@@ -231,31 +293,57 @@ void DeviceManager::EndUntaken(CConfSocket& connection)
 void DeviceManager::EndAtStop()
 {
     for (auto& connection : connections_) {
-        // Whatever the device had not confirmed is left in doubt: the log says which.
+        // Whatever the device had not confirmed is left in doubt: its rows fail, and the log
+        // says which.
         const std::vector<std::string> unconfirmed = connection->UnconfirmedCommands();
-        if (!unconfirmed.empty())
+        if (!unconfirmed.empty()) {
             velk::WriteProgramLog(velk::Format(kCutLog, ConnectionDeviceText(*connection).c_str(),
                                                CommandsText(unconfirmed, "unconfirmed").c_str()));
-        connection->Close();
-        EndTagged(connection->GetTag());
+            std::lock_guard guard(callbackLock_);
+            connection->ReportFailure(kStoppedUnconfirmedRow);
+        }
+        EndConnection(*connection);
     }
     connections_.clear();
     openConnections_ = 0;
-    // A request still queued was told to no device: each of its commands ends as not sent.
-    while (auto request = TakeRequest()) {
-        const auto* transfer = dynamic_cast<const DevMgrMsgXferDevCfg*>(request.get());
-        if (!transfer)
-            continue;
-        if (IsHandledKind(*transfer)) {
-            auto connection = NewConnection(*transfer);
-            const int32_t operation = transfer_format::OperationOfKind(transfer->GetKind());
-            for (const auto& [deviceName, file] : transfer->GetFileMap())
-                connection->RegisterCommand(NextCommandId(), transfer_format::BaseName(file), operation);
-            connection->SetNotSentCause(kStoppedRow, kStoppedLog);
-            EndUntaken(*connection);
-        }
-        EndTagged(transfer->GetTag());
+    // A request still queued was told to no device, nor is one posted from now on.
+    std::deque<std::unique_ptr<DevMgrMsg>> queued;
+    {
+        std::lock_guard guard(queueLock_);
+        stopped_ = true;
+        queued.swap(queue_);
+        takenCount_ += queued.size();
     }
+    taken_.notify_all();
+    for (auto& request : queued)
+        EndNotSent(std::move(request));
+}
+
+void DeviceManager::EndNotSent(std::unique_ptr<DevMgrMsg> request)
+{
+    const auto* transfer = dynamic_cast<const DevMgrMsgXferDevCfg*>(request.get());
+    if (!transfer)
+        return;
+    if (IsHandledKind(*transfer)) {
+        auto connection = NewConnection(*transfer);
+        const int32_t operation = transfer_format::OperationOfKind(transfer->GetKind());
+        for (const auto& [deviceName, file] : transfer->GetFileMap())
+            connection->RegisterCommand(NextCommandId(), transfer_format::BaseName(file), operation);
+        connection->SetNotSentCause(kStoppedBeforeSentRow, kStoppedLog);
+        EndUntaken(*connection);
+    }
+    EndTagged(transfer->GetTag());
+}
+
+void DeviceManager::EndConnection(CConfSocket& connection)
+{
+    // What the device itself failed is named once, with the part it came in.
+    const std::vector<std::string> failed = connection.FailedByDevice();
+    if (!failed.empty())
+        velk::WriteProgramLog(velk::Format(kFailedByDeviceLog, ConnectionDeviceText(connection).c_str(),
+                                           CommandsText(failed, "failed by the device").c_str()));
+    connection.Close();
+    EndTagged(connection.GetTag());
 }
 
 bool DeviceManager::HasEnded(uint64_t tag) const
@@ -292,6 +380,11 @@ bool DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request, CConfSocket& co
 {
     std::vector<std::string> names;
     WriteCommandFiles(request, names, connection);
+    // A stop: the device is told nothing more, whatever was written.
+    if (IsStopRequested()) {
+        connection.SetNotSentCause(kStoppedBeforeSentRow, kStoppedLog);
+        return false;
+    }
     // Every command file failed (each is left out with why): there is nothing to tell the device.
     if (names.empty() && !request.GetFileMap().empty())
         return false;
@@ -314,6 +407,11 @@ bool DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request, CConfSocket& co
     if (connection.init([this] { return IsStopRequested(); }) != 1) {
         connection.Close();
         ReportNotSent(connection, ConnectionFailure::NotConnected);
+        return false;
+    }
+    if (IsStopRequested()) {
+        connection.Close();
+        connection.SetNotSentCause(kStoppedBeforeSentRow, kStoppedLog);
         return false;
     }
     const size_t count = names.size();
@@ -342,18 +440,17 @@ void DeviceManager::WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::v
         const std::string base = transfer_format::BaseName(file);
         // Every command has its id, so that one whose file fails has a row to say so.
         const int32_t id = NextCommandId();
-        FILE* out = velk::OpenTextFile(velk::MapDrivePath(path), "w");
-        bool written = false;
-        if (out) {
-            const std::string text = transfer_format::CommandFileText(request.GetKind(), request.GetDeviceDir(), file,
-                                                                      id, request.GetNodeNumber(), restoreTieLines);
-            written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-            written = std::fclose(out) == 0 && written;
+        // Once a stop is asked no file is written: the packet does not go (Transfer).
+        if (IsStopRequested()) {
+            connection.RegisterCommand(id, base, operation);
+            continue;
         }
-        if (!written) {
+        const std::string text = transfer_format::CommandFileText(request.GetKind(), request.GetDeviceDir(), file, id,
+                                                                  request.GetNodeNumber(), restoreTieLines);
+        if (const std::error_code error = WriteCommandFile(path, text)) {
             // Left out of the packet: the device must not be sent to run a file that is not there.
             const std::string failed = velk::Format("FileOpen for %s Failed", path.c_str());
-            connection.LeaveOutOfPacket(id, base, operation, failed);
+            connection.LeaveOutOfPacket(id, base, operation, failed, path, error.message());
             ReportGeneral(deviceName, failed);
             continue;
         }
@@ -382,10 +479,8 @@ void DeviceManager::ServiceConnections()
         if (!connection.IsFinished() && (failure || timedOut))
             ReportLost(connection, failure.value_or(ConnectionFailure::NoAnswer));
         if (connection.IsFinished() || failure || timedOut) {
-            connection.Close();
-            const uint64_t tag = connection.GetTag();
+            EndConnection(connection);
             it = connections_.erase(it);
-            EndTagged(tag);
         } else {
             ++it;
         }
@@ -399,7 +494,7 @@ void DeviceManager::ReportNotSent(CConfSocket& connection, ConnectionFailure oth
     const std::string& text = connection.GetFailureText();
     // A connect given up for a stop failed for the stop, not for the device.
     const bool stopped = otherwise == ConnectionFailure::NotConnected && text.empty() && IsStopRequested();
-    const std::string row = stopped ? kStoppedRow : ConnectionFailureText(failure);
+    const std::string row = stopped ? kStoppedBeforeSentRow : ConnectionFailureText(failure);
     const std::string cause = stopped ? kStoppedLog : text.empty() ? row : text;
     connection.SetNotSentCause(row, cause);
     const size_t carried = connection.PacketCommandCount();

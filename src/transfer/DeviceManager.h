@@ -26,7 +26,12 @@ int32_t NextCommandId();
 // 30 minutes passed. Everything it has to say goes to the registered callback. A connection
 // that fails (refused, closed or reset by the device, no answer in the 30 minutes) ends the
 // rows of its unfinished commands as failed, with the cause, and a message naming the device;
-// the program log names the device and every command it cut short.
+// the program log names the device and every command it cut short. When a connection ends, the
+// log names in one line the commands the device itself failed (progress below 0).
+//
+// A stop ends every transfer at once: the commands the devices had not confirmed fail ("the
+// program stopped before the device confirmed it"), the requests not sent fail as not sent, and
+// the log names both, a line for each part; a request posted after the stop ends so at once.
 //
 // Every command of a request that does not go out in a packet the device took (its command file
 // not written, the packet refused, not connected or not sent, the request still queued at a
@@ -52,7 +57,7 @@ public:
     void SetClock(Clock clock);
 
     // Queues a request; the manager owns it from now on and takes it at once (its pause between
-    // cycles is cut short). Never fails.
+    // cycles is cut short); after a stop it ends at once as not sent. Never fails.
     bool Post(std::unique_ptr<DevMgrMsg> request);
     // Waits until the manager has taken every request posted before the call off its queue
     // (their transfers are then under way on its thread), or the limit has passed; true when
@@ -68,8 +73,8 @@ public:
 
     // One cycle of the body: handle the queued requests (none more once a stop is asked for),
     // then service the open connections. When the thread stops, the connections still open are
-    // closed (the log names what the devices had not confirmed) and the requests still queued
-    // end as not sent.
+    // closed (what the devices had not confirmed fails, and the log names it) and the requests
+    // still queued end as not sent.
     void ServiceOnce();
     size_t GetOpenConnectionCount() const { return openConnections_.load(); }
     // Every request posted with that tag (DevMgrMsgXferDevCfg::SetTag) has been handled and
@@ -90,13 +95,20 @@ private:
     // The one way out for a command that did not go out in a packet the device took: each ends
     // failed in its row with its reason, and the log names the request's device and each of them.
     void EndUntaken(CConfSocket& connection);
-    // A stop: the open connections closed, the queued requests ended as not sent.
+    // A stop: the open connections closed, their unconfirmed commands failed, the queued
+    // requests ended as not sent; requests posted from now on end at once (until a new start).
     void EndAtStop();
+    // A request that no device will be told: each of its commands ends as not sent.
+    void EndNotSent(std::unique_ptr<DevMgrMsg> request);
+    // A connection done with: the log names what the device failed, then it is closed and its
+    // request's tag done with.
+    void EndConnection(CConfSocket& connection);
     // A request of that tag is done with (handled without a connection, or its connection
     // closed).
     void EndTagged(uint64_t tag);
     // Writes the command files and registers their command ids, a file not written left out of
-    // the packet; names gets the command files that were written, in file-map order.
+    // the packet (with the system's words for why); names gets the command files that were
+    // written, in file-map order. After a stop is asked it writes no more.
     void WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::vector<std::string>& names,
                            CConfSocket& connection);
     void ServiceConnections();
@@ -125,6 +137,8 @@ private:
     // Requests posted and taken since the start, under queueLock_; taken_ tells WaitUntilTaken.
     uint64_t postedCount_ = 0;
     uint64_t takenCount_ = 0;
+    // The thread has stopped and ended what was queued: a request posted now ends at once.
+    bool stopped_ = false;
     std::condition_variable taken_;
     std::vector<std::unique_ptr<CConfSocket>> connections_;
     std::atomic<size_t> openConnections_{0};

@@ -1,14 +1,5 @@
 #include "transfer/ProgramDeviceThread.h"
 
-#include <algorithm>
-#include <thread>
-
-namespace {
-
-constexpr std::chrono::milliseconds kStopPollSlice{50};
-
-}  // namespace
-
 CProgramDeviceThread::CProgramDeviceThread(std::atomic<bool>& programAllFlag, std::atomic<bool>& panelsOnlyFlag,
                                            Operations operations)
     : programAllFlag_(programAllFlag), panelsOnlyFlag_(panelsOnlyFlag), operations_(std::move(operations))
@@ -39,8 +30,7 @@ int32_t CProgramDeviceThread::Run()
         return 0;
     do {
         RunPass();
-        Pause();
-    } while (!IsStopRequested());
+    } while (!WaitForStop(passInterval_));
     return 0;
 }
 
@@ -70,15 +60,4 @@ void CProgramDeviceThread::RunPass()
 std::time_t CProgramDeviceThread::Now() const
 {
     return clock_ ? clock_() : std::time(nullptr);
-}
-
-void CProgramDeviceThread::Pause()
-{
-    const auto end = std::chrono::steady_clock::now() + passInterval_;
-    while (!IsStopRequested()) {
-        const auto left = end - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero())
-            break;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kStopPollSlice));
-    }
 }

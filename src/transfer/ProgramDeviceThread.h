@@ -52,14 +52,15 @@ public:
 
     // One pass of the body without its pause.
     void RunPass();
+    // Cuts the pause short: the requests raised are served now instead of at the next pass (a
+    // stop of the sending has them end at once).
+    void ServeRequestsNow() { Wake(); }
 
 protected:
     int32_t Run() override;
 
 private:
     std::time_t Now() const;
-    // The pause, cut short by a stop request.
-    void Pause();
 
     std::atomic<bool>& programAllFlag_;
     std::atomic<bool>& panelsOnlyFlag_;

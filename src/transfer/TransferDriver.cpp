@@ -54,7 +54,9 @@ constexpr const char* kOtherControllerSkip = "%s: the system controller is %s: t
 constexpr const char* kNoSystemControllerSkip = "%s: it is not the system's controller: the device was not sent";
 // A device is told to mount the share only from an address of this computer that it can reach.
 constexpr const char* kNoMountPointText = "%s at %s: %s: the device was not sent";
-constexpr const char* kNoMountPointPanelsText = "%s at %s: %s: the configurations of %d panel%s were not sent: %s";
+constexpr const char* kNoMountPointPanelsText = "%s at %s: %s: the configurations of %zu panel%s were not sent: %s";
+// Once the program is stopping, the devices a run has not yet sent, in one line.
+constexpr const char* kStoppedText = "The program stopped before the configurations of %zu device%s were sent: %s";
 constexpr const char* kRunStartText = "Sending configurations to all devices...";
 constexpr const char* kPanelsRunStartText = "Sending configurations to the panels...";
 constexpr const char* kRunEndText =
@@ -101,6 +103,15 @@ bool IsDiscovered(const std::string& name, const std::string& model, int type)
 {
     CDeviceRecord found;
     return velk::FindDeviceOfModel(name, model, type, found);
+}
+
+// "PANEL 1, PANEL 2"
+std::string NamesText(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 std::string ModelText(const std::string& model)
@@ -310,32 +321,32 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
     // The run walks the list as it was at its start, and takes the devices' facts from it.
     CDeviceList devices = store_.CopyDeviceList();
     const std::tm time = Now();
-    CheckParameters();
-    int panelCount = devices.GetCount();
+    if (!Stopping())
+        CheckParameters();
     const std::string controller = FindControllerName(devices);
     SendRunCounts counts;
 
     if (!controller.empty() && store_.IsDeviceActive(controller) == 1) {
         std::string file;
         const Outcome outcome = SendController(controller, panelsOnly, time, file);
-        Count(outcome, file, counts);
+        Count(outcome, controller, file, counts);
         ++parameters_.TransferRunCounter;
     } else if (!controller.empty() && !panelsOnly) {
         Count(Skip(Outcome::Skipped, NotActiveText(controller, store_.GetDeviceModel(controller),
                                                    store_.GetDeviceType(controller))),
-              {}, counts);
+              controller, {}, counts);
     }
     // Loaded whenever a controller is defined, active or not: an editor given an empty model
     // would store its panel back without the controller's assignments.
     std::shared_ptr<CRunControllerModel> runController;
     CDeviceRefresher* controllerRefresher = refreshTable_.Controller();
-    if (!controller.empty() && controllerRefresher)
+    if (!controller.empty() && controllerRefresher && !Stopping())
         runController = controllerRefresher->LoadRunController(controller);
 
     auto request = std::make_unique<DevMgrMsgXferDevCfg>();
     RunFileNames names;
-    const SendRunCounts beforeWalk = counts;
-    if (hooks_.awaitPostedTaken)
+    std::vector<AddedPanel> added;
+    if (hooks_.awaitPostedTaken && !Stopping())
         hooks_.awaitPostedTaken();
     {
         // The configurations the walk refreshes reach the store as one durable step, not one
@@ -351,9 +362,10 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
             std::string file;
             const Outcome outcome =
                 AddPanel(*request, devices, name, controller, panelsOnly, time, runController.get(), names, file);
-            if (outcome != Outcome::Submitted)
-                --panelCount;
-            Count(outcome, file, counts);
+            if (outcome == Outcome::Submitted)
+                added.push_back({name, file});
+            else
+                Count(outcome, name, file, counts);
         }
         if (!step.End()) {
             velk::WriteProgramLog(kNotStoredText);
@@ -362,10 +374,14 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         }
     }
     ++parameters_.TransferRunCounter;
-    if (panelCount > 0) {
+    if (!added.empty()) {
         NameForItsAddress(*request, devices, controller);
-        PostPanels(std::move(request), counts, beforeWalk);
+        const Outcome posted = PostPanels(std::move(request), added);
+        for (const AddedPanel& panel : added)
+            Count(posted, panel.name, panel.file, counts);
     }
+    if (!counts.stopped.empty())
+        Report(StoppedText(devices, counts.stopped));
     const std::string end = SendRunEndText(counts);
     // The one who says the end once the transfers have ended logs it then, with what they came to.
     if (!hooks_.runEnded)
@@ -399,6 +415,8 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
         return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, controller.c_str()));
     if (!CModelNames::IsControllerModel(model))
         return Skip(Outcome::Skipped, velk::Format(kNotAControllerSkip, controller.c_str(), model.c_str()));
+    if (Stopping())
+        return StoppedBefore(controller);
     // Sent as stored: the controller's text is not refreshed through an editor here.
     const CRefreshTable::Entry asStored{CModelNames::Find(model), nullptr};
     if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr, nullptr, &file}))
@@ -445,6 +463,8 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     if (CModelNames::IsControllerModel(model))
         return notAPanel();
     request.SetKind(kProgramPanel);
+    if (Stopping())
+        return StoppedBefore(name);
     // The store keeps no configuration for a model it does not know: that is the reason to give.
     if (!model.empty() && CModelNames::Find(model) == nullptr)
         return Skip(Outcome::Skipped, NoEditorText(name, model));
@@ -513,7 +533,8 @@ std::string CTransferDriver::SendRunEndText(const SendRunCounts& counts)
     return velk::Format(kRunEndText, counts.submitted, counts.submitted == 1 ? "" : "s", counts.skipped, counts.failed);
 }
 
-void CTransferDriver::Count(Outcome outcome, const std::string& file, SendRunCounts& counts)
+void CTransferDriver::Count(Outcome outcome, const std::string& name, const std::string& file,
+                            SendRunCounts& counts)
 {
     switch (outcome) {
     case Outcome::Submitted:
@@ -522,8 +543,23 @@ void CTransferDriver::Count(Outcome outcome, const std::string& file, SendRunCou
         break;
     case Outcome::Skipped: ++counts.skipped; break;
     case Outcome::Failed: ++counts.failed; break;
+    case Outcome::Stopped:
+        ++counts.failed;
+        counts.stopped.push_back(name);
+        break;
     case Outcome::NotCounted: break;
     }
+}
+
+bool CTransferDriver::Stopping() const
+{
+    return hooks_.stopped && hooks_.stopped();
+}
+
+CTransferDriver::Outcome CTransferDriver::StoppedBefore(const std::string& name)
+{
+    FailedRow(transfer_format::BaseName(DeviceConfigFileName(name)), kStoppedBeforeSentRow);
+    return Outcome::Stopped;
 }
 
 std::string CTransferDriver::FindControllerName() const
@@ -719,30 +755,48 @@ std::optional<std::string> CTransferDriver::GiveMountPoint(DevMgrMsgXferDevCfg& 
     return std::nullopt;
 }
 
-void CTransferDriver::PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, SendRunCounts& counts,
-                                 const SendRunCounts& beforeWalk)
+CTransferDriver::Outcome CTransferDriver::PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request,
+                                                     const std::vector<AddedPanel>& added)
 {
+    // Each by its file, as the program-status page names a panel's row.
+    const auto failRows = [&](const std::string& text) {
+        for (const AddedPanel& panel : added)
+            FailedRow(transfer_format::BaseName(panel.file), text);
+    };
+    if (Stopping()) {
+        failRows(kStoppedBeforeSentRow);
+        return Outcome::Stopped;
+    }
     const DeviceMountPoint mount = MountPointForDevice(parameters_, request->GetAddress());
     if (mount.whyNot.empty()) {
         request->SetDevicePath(mount.path);
         Post(std::move(request));
-        return;
+        return Outcome::Submitted;
     }
     // The panels' files travel in the one request: none of them reaches its device.
-    const int panels = counts.submitted - beforeWalk.submitted;
-    // Each by its file, as the program-status page names a panel's row.
-    std::string files;
-    for (size_t i = beforeWalk.files.size(); i < counts.files.size(); ++i)
-        files += (files.empty() ? "" : ", ") + counts.files[i];
+    std::vector<std::string> files;
+    for (const AddedPanel& panel : added)
+        files.push_back(transfer_format::BaseName(panel.file));
+    const size_t panels = added.size();
     const std::string text = velk::Format(kNoMountPointPanelsText, request->GetName().c_str(),
                                           request->GetAddress().c_str(), mount.whyNot.c_str(), panels,
-                                          panels == 1 ? "" : "s", files.c_str());
+                                          panels == 1 ? "" : "s", NamesText(files).c_str());
     Report(text);
-    for (size_t i = beforeWalk.files.size(); i < counts.files.size(); ++i)
-        FailedRow(counts.files[i], text);
-    counts.submitted -= panels;
-    counts.failed += panels;
-    counts.files.resize(beforeWalk.files.size());
+    failRows(text);
+    return Outcome::Failed;
+}
+
+std::string CTransferDriver::StoppedText(const CDeviceList& devices, const std::vector<std::string>& stopped)
+{
+    // In the list's order, as the walk meets them.
+    const std::set<std::string> names(stopped.begin(), stopped.end());
+    std::vector<std::string> listed;
+    std::string name;
+    for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
+        if (names.count(name) != 0)
+            listed.push_back(name);
+    }
+    return velk::Format(kStoppedText, listed.size(), listed.size() == 1 ? "" : "s", NamesText(listed).c_str());
 }
 
 void CTransferDriver::NameForItsAddress(DevMgrMsgXferDevCfg& request, const CDeviceList& devices,

@@ -38,10 +38,12 @@ class DevMgrMsgXferDevCfg;
 // place; what a panel's editor found worth saying about a panel it sends (a template it could
 // not use) follows its line; a device that fails (not one skipped) also gets its failed row. A
 // device whose file goes in a request counts as submitted here; whether its command went out is
-// the transfer manager's to say, in its row (CSendRunFigures counts it). A text the run would
-// show in a box a second time (a damaged template read for several panels) is shown once. It
-// makes a run directory only for a file it writes there, so it leaves no empty one behind; the
-// run counter moves on as before.
+// the transfer manager's to say, in its row (CSendRunFigures counts it). Once the program is
+// stopping (Hooks::stopped) a run sends nothing more: each device it has not yet handed to the
+// transfer manager (one it would have sent) is counted failed, with its failed row, and one line
+// names them all. A text the run would show in a box a second time (a damaged template read for
+// several panels) is shown once. It makes a run directory only for a file it writes there, so it
+// leaves no empty one behind; the run counter moves on as before.
 //
 // The store, the parameters, the refresh table and the lock must outlive the driver.
 class CTransferDriver {
@@ -59,10 +61,13 @@ public:
     struct SendRunCounts {
         int submitted = 0;  // its file is in a posted request
         int skipped = 0;    // not in a state to be sent: not active, no configuration, no editor
-        int failed = 0;     // its configuration could not be refreshed or its file written
+        int failed = 0;     // its configuration could not be refreshed or its file written, or the
+                            // program stopped before it was sent
         // The submitted devices' configuration files without their extension, as the
         // program-status rows name their commands.
         std::vector<std::string> files;
+        // The devices counted failed because the program stopped before they were sent.
+        std::vector<std::string> stopped;
     };
 
     // What the driver needs of the application.
@@ -99,6 +104,9 @@ public:
         // panels are refreshed: waits until the manager has taken it, for at most
         // kPostedTakenLimit. Not set: no wait.
         std::function<void()> awaitPostedTaken;
+        // true once the program is stopping: a send run hands nothing more to the transfer
+        // manager, asks nothing and refreshes nothing. Not set: never.
+        std::function<bool()> stopped;
     };
 
     CTransferDriver(CTsxDataStore& store, TransferParameters& parameters, const CRefreshTable& refreshTable,
@@ -129,10 +137,23 @@ public:
     static std::string SendRunEndText(const SendRunCounts& counts);
 
 private:
-    // What one device step of a send run came to.
-    enum class Outcome { Submitted, Skipped, Failed, NotCounted };
-    // file: the configuration file of a submitted device.
-    static void Count(Outcome outcome, const std::string& file, SendRunCounts& counts);
+    // What one device step of a send run came to. Stopped: the program stopped before the
+    // device was sent; it counts as failed.
+    enum class Outcome { Submitted, Skipped, Failed, Stopped, NotCounted };
+    // Every device step of a send run is counted here, once. file: the configuration file of a
+    // submitted device.
+    static void Count(Outcome outcome, const std::string& name, const std::string& file, SendRunCounts& counts);
+    // A panel the walk added to the panels' request, counted once the request is posted or not.
+    struct AddedPanel {
+        std::string name;
+        std::string file;
+    };
+    bool Stopping() const;
+    // A device the run does not send because the program is stopping: its failed row.
+    Outcome StoppedBefore(const std::string& name);
+    // The line naming the devices a run did not send because the program stopped, in the
+    // list's order.
+    static std::string StoppedText(const CDeviceList& devices, const std::vector<std::string>& stopped);
 
     // The configuration files of one run: every device gets a file name and a file-map key of
     // its own, even when two names give the same identifier or the same lower-case text.
@@ -224,10 +245,10 @@ private:
     // Gives the request the mount point its device can reach (MountPointForDevice); when there
     // is none, the text naming the device, its address and why, and the request must not go.
     std::optional<std::string> GiveMountPoint(DevMgrMsgXferDevCfg& request) const;
-    // The panels' request posted with its mount point, or, when its device has none, named and
-    // its panels counted failed instead of submitted (those the walk submitted since beforeWalk).
-    void PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, SendRunCounts& counts,
-                    const SendRunCounts& beforeWalk);
+    // What became of the panels the walk added: Submitted when their request was posted with its
+    // mount point; Failed when its device has none (named, each panel's row failed); Stopped
+    // when the program is stopping (each panel's row failed, nothing posted).
+    Outcome PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, const std::vector<AddedPanel>& added);
     // The panels' request goes to the address of the last panel walked. Where the controller is
     // listed at that address, the panels are programmed through it: the request, and each part
     // of it, is the controller's, and what a part's failure says names the controller, not one

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -591,43 +592,214 @@ TEST_F(SendRunTest, EachOverlappingRunIsSummedUpWhenItsOwnTransfersEnd)
                                std::filesystem::copy_options::overwrite_existing, ignored);
 }
 
-// Exit while a run's transfer is still under way (its walk over, the controller's connection open
-// and waiting for the device) is refused as it is during the walk, with the same words: the
-// program would stop the transfer manager, and what it had not sent would never go out. Once the
-// run's end line is said, Exit closes the program.
-TEST_F(SendRunTest, ExitIsRefusedUntilTheRunsEndLine)
+// How the person leaves a send under way, if at all.
+enum class Leaving { None, Exit, CloseButton };
+
+// A send of the controller and two panels, each part to a simulated device of its own at the
+// controller's address (so the panels' part is the controller's), and a person who leaves while
+// it is under way.
+struct LeavingCase {
+    const char* name;
+    // What the device answers to each command (nothing: silent after taking its packet), and
+    // what it does with the line then.
+    std::vector<int> answers;
+    SimulatedDevice::Ending ending;
+    Leaving leaving;
+    // Send to All is asked and the person leaves 0.3 s later, before the scheduler's turn.
+    bool soonAfterSend;
+    // Lines the log must hold, "<port>" standing for the controller's port and "<panels>" for the
+    // panels'; the last is the run's end.
+    std::vector<std::string> logged;
+};
+
+// Exit is asked whether to stop sending, the Part's sentence first.
+constexpr const char* kStopQuestion =
+    "Configurations are being sent to the devices. Stop sending and exit? The devices that have not "
+    "confirmed their configuration are counted as failed.";
+
+const LeavingCase kLeavingCases[] = {
+    {"SilentDeviceThenExit",
+     {},
+     SimulatedDevice::Ending::WaitForClose,
+     Leaving::Exit,
+     false,
+     {"QX MAIN at 127.0.0.1:<port>: the program stopped before the device confirmed its commands; 1 command "
+      "unconfirmed: qx_main",
+      "QX MAIN at 127.0.0.1:<panels>: the program stopped before the device confirmed its commands; 2 commands "
+      "unconfirmed: studio_a, studio_b",
+      "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
+    {"ErrorAnswersOnAKeptLineThenClose",
+     {-1},
+     SimulatedDevice::Ending::WaitForClose,
+     Leaving::CloseButton,
+     false,
+     {"QX MAIN at 127.0.0.1:<port>: 1 command failed by the device: qx_main",
+      "QX MAIN at 127.0.0.1:<panels>: 2 commands failed by the device: studio_a, studio_b",
+      "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
+    {"ExitSoonAfterSend",
+     {},
+     SimulatedDevice::Ending::WaitForClose,
+     Leaving::Exit,
+     true,
+     {"The program stopped before the configurations of 3 devices were sent: QX MAIN, STUDIO A, STUDIO B",
+      "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
+    {"DeviceFailsItsCommands",
+     {-1},
+     SimulatedDevice::Ending::Close,
+     Leaving::None,
+     false,
+     {"QX MAIN at 127.0.0.1:<port>: 1 command failed by the device: qx_main",
+      "QX MAIN at 127.0.0.1:<panels>: 2 commands failed by the device: studio_a, studio_b",
+      "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
+};
+
+// The scripted prompt, with the moment its first box was asked for noted.
+class TimedPrompt : public Prompt {
+public:
+    int MessageBox(const std::string& text, unsigned style, const std::string& caption) override
+    {
+        if (!asked)
+            asked = std::chrono::steady_clock::now();
+        return Prompts().MessageBox(text, style, caption);
+    }
+    int Choice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override
+    {
+        return Prompts().Choice(caption, text, buttons);
+    }
+    std::optional<std::string> FileName(const FileDialogRequest& request) override
+    {
+        return Prompts().FileName(request);
+    }
+    std::optional<std::string> Folder(const std::string& caption, const std::string& start) override
+    {
+        return Prompts().Folder(caption, start);
+    }
+    int Dialog(ModalDialog& dialog) override { return Prompts().Dialog(dialog); }
+
+    std::optional<std::chrono::steady_clock::time_point> asked;
+};
+
+void PrintTo(const LeavingCase& row, std::ostream* out)
 {
+    *out << row.name;
+}
+
+class LeavingASendTest : public SendRunTest, public ::testing::WithParamInterface<LeavingCase> {};
+
+// The person can always leave: while a send is under way (asked and not yet begun, or waiting for
+// devices that say nothing or only errors) Exit and the window's close ask whether to stop
+// sending; Yes ends the run's end line at once, every device not confirmed counted failed and
+// named in the log, and the program closes. A device that fails its commands is named in the log
+// by its own word. The times from Exit to the question and from Yes to the end of the program are
+// kept in the test-output folder (measured, not judged).
+TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
+{
+    const LeavingCase& row = GetParam();
     CVelkDoc& document = Document();
-    SimulatedDevice held;  // takes the controller's packet and never answers
+    SimulatedDevice device;
+    SimulatedDevice panelsDevice;
     FakeDeviceDiscovery discovery;
-    ShareWithController(held, discovery);
-    std::atomic<int64_t> laterMs{0};
-    DeviceManager& manager = *app.GetDeviceManager();
-    manager.SetClock([&laterMs] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(laterMs.load()); });
+    ShareWithController(device, discovery);
+    ASSERT_TRUE(panelsDevice.StartTransfer(home.DriveRoot() / "c" / "tsx"));
+    for (SimulatedDevice* each : {&device, &panelsDevice}) {
+        if (!row.answers.empty())
+            each->SetProgressSteps(row.answers);
+        each->SetEnding(row.ending);
+    }
+    CHostedEditor& panels = *app.Navigation.Editors()->ForModel("RLP-SD16");
+    for (const char* name : {"STUDIO A", "STUDIO B"}) {
+        ASSERT_EQ(panels.CreateDeviceRecord(name, "RLP-SD16"), 1);
+        discovery.Add(Discovered(name, "RLP-SD16", 4, 1, "127.0.0.1", panelsDevice.TransferPort(), 2));
+    }
+    document.SetModifiedFlag(false);  // as saved: Exit asks nothing about the document
+    startup->MakeScheduler();
+    auto& scheduler = dynamic_cast<CProgramDeviceThread&>(*app.GetScheduler());
+    // The scheduler's turn comes long after the test has left.
+    scheduler.SetPassInterval(10s);
     StartTransferManager();
+    ASSERT_TRUE(scheduler.Start());
+    // The program's window, shown, so that its close is seen.
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    Frame().show();
+    const auto waitFor = [](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
     const auto said = [this] { return Frame().GetStatusMessage().starts_with("Sending configurations ended"); };
 
-    std::thread run([&document] { document.ProgramAllDevices(); });
-    run.join();
-    ASSERT_TRUE(held.WaitForTransfers(1, 5s));
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(said());
-    Prompts().AnswerMessage(IDOK);
-    EXPECT_FALSE(Frame().close());
-    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{CSendRunLock::kRefusedText});
+    if (row.soonAfterSend) {
+        std::this_thread::sleep_for(100ms);  // the scheduler's first pass is over
+        ASSERT_TRUE(Frame().OnCommand(ID_SEND_CONFIG_TO_ALL));
+        waitFor([] { return false; }, 300ms);
+    } else {
+        std::thread run([&document] { document.ProgramAllDevices(); });
+        run.join();
+        ASSERT_TRUE(device.WaitForTransfers(1, 5s));
+        ASSERT_TRUE(panelsDevice.WaitForTransfers(1, 5s));
+        if (!row.answers.empty()) {
+            const ProgMultiColListBox& rows = app.GetWorkingView()->ProgramStatus()->Model().List();
+            EXPECT_TRUE(waitFor(
+                [&rows] {
+                    int failed = 0;
+                    for (int r = 0; r < rows.GetRowCount(); ++r)
+                        failed += rows.GetText(r, ProgDevStatusModel::kResult) == "Failed" ? 1 : 0;
+                    return failed == 3;
+                },
+                5s));
+        }
+    }
 
-    // The controller's connection reaches its time limit: the run ends.
-    laterMs = DeviceManager::kConnectionLimit.count() + 1000;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!said() && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(said());
-    document.SetModifiedFlag(false);
-    EXPECT_TRUE(Frame().close());
-    EXPECT_EQ(Prompts().Texts().size(), 1u);
-    manager.Stop(true);
+    using Clock = std::chrono::steady_clock;
+    std::string measured;
+    if (row.leaving != Leaving::None) {
+        EXPECT_FALSE(said()) << "the run is still under way when the person leaves";
+        TimedPrompt timed;
+        Prompt* previous = InstallPrompt(&timed);
+        Prompts().AnswerMessage(IDYES);
+        const auto leave = Clock::now();
+        if (row.leaving == Leaving::Exit)
+            EXPECT_TRUE(Frame().OnCommand(ID_APP_EXIT));
+        else
+            Frame().close();
+        const bool closed = waitFor([this] { return !Frame().isVisible(); }, 10s);
+        startup->ExitInstance();
+        app.StopWorkerThreads(true);
+        const auto ended = Clock::now();
+        InstallPrompt(previous);
+        EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{kStopQuestion});
+        EXPECT_TRUE(closed) << "Yes closes the program";
+        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        if (timed.asked)
+            measured = Format("%s: Exit to the question %.1f ms, Yes to the end %.1f ms\n", row.name,
+                              ms(*timed.asked - leave), ms(ended - *timed.asked));
+    } else {
+        EXPECT_TRUE(waitFor(said, 10s));
+        app.StopWorkerThreads(true);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+
+    const std::string log = ReadTextFile(home.ProgramFolder() / "velk.log").value_or("");
+    for (std::string line : row.logged) {
+        if (const size_t port = line.find("<port>"); port != std::string::npos)
+            line.replace(port, 6, std::to_string(device.TransferPort()));
+        if (const size_t port = line.find("<panels>"); port != std::string::npos)
+            line.replace(port, 8, std::to_string(panelsDevice.TransferPort()));
+        EXPECT_NE(log.find(" " + line + "\n"), std::string::npos) << line << "\nin\n" << log;
+    }
+    EXPECT_EQ(RunEndLines(log).size(), 1u) << log;
+    if (!measured.empty()) {
+        const QString output = velk::test::TestOutputFolder();
+        QDir().mkpath(output);
+        std::ofstream(std::filesystem::path(output.toStdString()) / "LeavingASend_times.txt", std::ios::app)
+            << measured;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LeavingASendTest, ::testing::ValuesIn(kLeavingCases),
+                         [](const ::testing::TestParamInfo<LeavingCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velk::test

@@ -46,6 +46,7 @@
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/mkp_template/MkpInheritingEditor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
+#include "platform/Format.h"
 #include "support/NamespacedProgram.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
@@ -780,6 +781,105 @@ TEST_F(RealWindowTest, TheDiagramFollowsTheRollCallWithoutATouch)
     device.SetDevices({panel});
     EXPECT_TRUE(WaitUntilNotFramedRed("P48", 40s)) << "the diagram kept the red frame";
     Shot("on-the-network");
+}
+
+// A send to a panel that takes its packet and then says nothing (switched off, its cable pulled).
+// A logout ends the program at once: its log names the panel the device had not confirmed, and
+// the next start asks nothing. Exit during the same send asks whether to stop sending, and Yes
+// ends the program. The times (the signal to the end, Exit to the question, Yes to the end) are
+// kept beside the screenshots, measured, not judged.
+TEST_F(RealWindowTest, ALogoutOrExitDuringASendEndsItAndSaysWhatWasNotConfirmed)
+{
+    PrepareDocument(AddPanel48);
+    RollCallAnswer panel;
+    {
+        OpenedDocument opened(folder_.Path(), vlk);
+        ASSERT_TRUE(opened.Opened());
+        panel.type = opened.Document().Store.GetDeviceType("P48");
+        panel.family = opened.Document().Store.GetDeviceFamily("P48");
+    }
+    ASSERT_TRUE(device.StartTransfer(share));  // no records: silent once it has its packet
+    panel.model = "MKP-48";
+    panel.address = "127.0.0.1";
+    panel.port = device.TransferPort();
+    panel.name = "P48";
+    ASSERT_TRUE(device.StartRollCall("0.0.0.0", 5580));
+    device.SetDevices({panel});
+    const auto sendToAll = [&](size_t transfers) {
+        StartProgram([](ProgramMap& started) { started.AddPanel("P48", "MKP-48"); });
+        EXPECT_TRUE(hands::FindWindows(kMessageBox).empty()) << "the program asks something as it starts";
+        ASSERT_FALSE(HasFatalFailure());
+        Step("wait for the roll call to find P48");
+        ASSERT_TRUE(WaitUntilNotFramedRed("P48", 60s)) << "the panel stays off the network";
+        Step("send to all devices");
+        ASSERT_TRUE(Did(hands::Click(Screen(map->ToolbarButton(ID_PROGRAM_DEVICES)))));
+        ASSERT_TRUE(device.WaitForTransfers(transfers, 60s)) << "the device was sent nothing";
+        Settle();
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const fs::path log = folder_ / "home" / "velk.log";
+    const std::string unconfirmed = "P48 at 127.0.0.1:" + std::to_string(device.TransferPort()) +
+                                    ": the program stopped before the device confirmed its commands; 1 command "
+                                    "unconfirmed: p48";
+    const std::string ended = "Sending configurations ended: 0 devices submitted for programming, 1 skipped, 1 failed";
+    const auto count = [](const std::string& text, const std::string& part) {
+        size_t found = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(sendToAll(1));
+    Shot("sent-to-a-silent-panel");
+    Step("a logout: SIGTERM");
+    const auto signalled = Clock::now();
+    program->Signal(SIGTERM);
+    const std::optional<int> code = program->WaitForExit(10s);
+    const auto signalEnded = Clock::now();
+    EXPECT_EQ(code, std::optional<int>(0)) << "the program goes on after SIGTERM during a send";
+    if (!code) {
+        Shot("still-running-after-SIGTERM");
+        program->Signal(SIGKILL);
+        program->WaitForExit(10s);
+    }
+    program.reset();
+    EXPECT_EQ(count(FileBytes(log), unconfirmed), 1u) << FileBytes(log);
+    EXPECT_EQ(count(FileBytes(log), ended), 1u) << FileBytes(log);
+
+    // Started again: nothing asked, the same send, and Exit.
+    ASSERT_NO_FATAL_FAILURE(sendToAll(2));
+    Step("exit with alt+F4");
+    // Each time from before the key and from xdotool's return (the key delivered by then); the
+    // box looked for without the usual pause between looks.
+    const auto exitKey = Clock::now();
+    ASSERT_TRUE(Did(hands::Key("alt+F4")));
+    const auto exited = Clock::now();
+    std::optional<std::string> question;
+    while (!question && Clock::now() - exited < 10s) {
+        const std::vector<std::string> boxes = hands::FindWindows(kMessageBox);
+        if (!boxes.empty())
+            question = boxes.front();
+    }
+    const auto asked = Clock::now();
+    ASSERT_TRUE(question) << "Exit asks whether to stop sending";
+    Shot("stop-sending-question");
+    Step("Yes");
+    const auto yesKey = Clock::now();
+    ASSERT_TRUE(Did(hands::Key("Return")));
+    const auto yes = Clock::now();
+    const std::optional<int> exitCode = program->WaitForExit(10s);
+    const auto yesEnded = Clock::now();
+    EXPECT_EQ(exitCode, std::optional<int>(0)) << "Yes ends the program";
+    if (!exitCode)
+        Shot("still-running-after-yes");
+    EXPECT_EQ(count(FileBytes(log), unconfirmed), 2u) << FileBytes(log);
+    EXPECT_EQ(count(FileBytes(log), ended), 2u) << FileBytes(log);
+
+    std::ofstream(fs::path(output) / "times.txt")
+        << Format("SIGTERM to the end %.0f ms, Exit to the question %.0f to %.0f ms, Yes to the end %.0f to %.0f ms\n",
+                  ms(signalEnded - signalled), ms(asked - exited), ms(asked - exitKey), ms(yesEnded - yes),
+                  ms(yesEnded - yesKey));
 }
 
 TEST_F(RealWindowTest, EveryFamilyIsAddedFilledSavedAndSent)

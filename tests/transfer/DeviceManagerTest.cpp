@@ -343,7 +343,7 @@ TEST_F(DeviceManagerTest, ARefusedConnectionHoldsUpNoFinishedOne)
 }
 
 // A stop with a connection still open says in the log which device it cut off and which of its
-// commands the device had not confirmed.
+// commands the device had not confirmed; their rows end failed, the confirmed one's stays.
 TEST_F(DeviceManagerTest, AStopThatCutsAConnectionNamesItsDeviceAndTheUnconfirmedCommands)
 {
     device.SetRecordScript([](const velk::test::ReceivedTransfer& transfer) {
@@ -356,11 +356,19 @@ TEST_F(DeviceManagerTest, AStopThatCutsAConnectionNamesItsDeviceAndTheUnconfirme
     ASSERT_TRUE(log.WaitFor(5, 5s, [] {}));
     manager.reset();
     EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log")
-                  .find(velk::Format("PANEL 1 at 127.0.0.1:%d: the program stopped with the connection open; "
-                                     "2 commands unconfirmed: b, c",
+                  .find(velk::Format("PANEL 1 at 127.0.0.1:%d: the program stopped before the device confirmed its "
+                                     "commands; 2 commands unconfirmed: b, c",
                                      device.TransferPort())),
               std::string::npos)
         << ReadBytes(home.ProgramFolder() / "velk.log");
+    ProgDevStatusModel status;
+    for (const auto& report : log.Take())
+        status.HandleReport(*report);
+    EXPECT_EQ(Rows(status, "a"), std::vector<std::string>{"Completed|100|Done"});
+    for (const char* unconfirmed : {"b", "c"})
+        EXPECT_EQ(Rows(status, unconfirmed),
+                  std::vector<std::string>{"Failed|0|Failed: the program stopped before the device confirmed it"})
+            << unconfirmed;
 }
 
 // A stop while one part of a run is open at its device, the next one waits for its connection and
@@ -389,8 +397,8 @@ TEST_F(DeviceManagerTest, AStopNamesEveryCommandItKeptFromTheDevices)
 
     const std::string programLog = ReadBytes(home.ProgramFolder() / "velk.log");
     const std::string lines[] = {
-        velk::Format("PANEL 1 at 127.0.0.1:%d: the program stopped with the connection open; 2 commands "
-                     "unconfirmed: p1, p2",
+        velk::Format("PANEL 1 at 127.0.0.1:%d: the program stopped before the device confirmed its commands; 2 "
+                     "commands unconfirmed: p1, p2",
                      device.TransferPort()),
         velk::Format("PANEL 1 at 127.0.0.1:%d: the configuration was not sent: the program stopped before it was "
                      "sent; 2 commands not sent: p3, p4",
@@ -410,6 +418,24 @@ TEST_F(DeviceManagerTest, AStopNamesEveryCommandItKeptFromTheDevices)
         EXPECT_EQ(Rows(status, panel), std::vector<std::string>{std::string("Failed|") + progress +
                                                                  "|Failed: the program stopped before it was sent"})
             << panel;
+}
+
+// A request that a send run posts just after the manager has stopped is told to no device: it
+// ends at once, its rows failed with the reason, so that no run waits for it or counts it sent.
+TEST_F(DeviceManagerTest, ARequestPostedAfterAStopEndsAtOnce)
+{
+    auto manager = NewManager();
+    ASSERT_TRUE(manager->Start());
+    manager->Stop(true);
+    auto late = Request(1, {{"p1", "p1.conf"}});
+    late->SetTag(9);
+    manager->Post(std::move(late));
+    EXPECT_TRUE(manager->HasEnded(9));
+    ProgDevStatusModel status;
+    for (const auto& report : log.Take())
+        status.HandleReport(*report);
+    EXPECT_EQ(Rows(status, "p1"), std::vector<std::string>{"Failed||Failed: the program stopped before it was sent"});
+    EXPECT_TRUE(device.Transfers().empty());
 }
 
 // A device that resets the connection between the connect and the packet: the report that

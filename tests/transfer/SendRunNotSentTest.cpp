@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ReportLog.h"
@@ -162,8 +163,9 @@ protected:
     fs::path share = home.DriveRoot() / "c" / "tsx";
 };
 
-// Two panels' command files cannot be created (a folder of each name stands in the run folder):
-// the packet leaves them out, their rows say why, the log names them, and the end line counts
+// Two panels' command files cannot be created (a folder of the one's name stands in the run
+// folder, the other's name leads nowhere): the packet leaves them out, their rows say why, the
+// log names each panel with its command file and the system's words, and the end line counts
 // them failed; the others are sent.
 TEST_F(SendRunNotSentTest, CommandFilesThatCannotBeCreatedFailTheirPanels)
 {
@@ -172,8 +174,8 @@ TEST_F(SendRunNotSentTest, CommandFilesThatCannotBeCreatedFailTheirPanels)
         if (request.GetKind() != CTransferDriver::kProgramPanel)
             return;
         runFolder = request.GetLocalDir();
-        for (const char* name : {"velk001.cmd", "velk004.cmd"})
-            fs::create_directories(MapDrivePath(runFolder + "\\" + name));
+        fs::create_directories(MapDrivePath(runFolder + "\\velk001.cmd"));
+        fs::create_symlink("gone/velk004.cmd", MapDrivePath(runFolder + "\\velk004.cmd"));
     });
     Keep(told);
 
@@ -183,10 +185,11 @@ TEST_F(SendRunNotSentTest, CommandFilesThatCannotBeCreatedFailTheirPanels)
                                Format("failed panel2|FileOpen for %s\\velk001.cmd Failed", runFolder.c_str()),
                                Format("failed panel5|FileOpen for %s\\velk004.cmd Failed", runFolder.c_str())}));
     const std::string programLog = ProgramLog();
-    for (const auto& [command, panel] : {std::pair{"velk001.cmd", "panel2"}, std::pair{"velk004.cmd", "panel5"}})
-        EXPECT_NE(programLog.find(Format("the configuration was not sent: FileOpen for %s\\%s Failed; 1 command not "
-                                         "sent: %s",
-                                         runFolder.c_str(), command, panel)),
+    for (const auto& [panel, command, why] : {std::tuple{"panel2", "velk001.cmd", "Is a directory"},
+                                              std::tuple{"panel5", "velk004.cmd", "No such file or directory"}})
+        EXPECT_NE(programLog.find(Format(" %s: its command file %s\\%s could not be written: %s: the configuration was "
+                                         "not sent\r\n",
+                                         panel, runFolder.c_str(), command, why)),
                   std::string::npos)
             << panel << " in\n"
             << programLog;
@@ -195,7 +198,9 @@ TEST_F(SendRunNotSentTest, CommandFilesThatCannotBeCreatedFailTheirPanels)
 // The share fills while the panels' files are written: the files of the panels after that are
 // not written, and no command file of the panels' request can be written either. Only the
 // controller, whose transfer was over before, was sent; every panel is counted failed, each row
-// saying why, and the end line counts what the device took.
+// saying why, and the end line counts what the device took. The log says the command files
+// that could not be written in one line for the part, naming every panel, and heads no line of
+// theirs with the controller through whose address the part went.
 TEST_F(SendRunNotSentTest, AShareThatFillsSendsNoPanelAndCountsEveryOneFailed)
 {
     constexpr int kPanels = 20;
@@ -222,13 +227,24 @@ TEST_F(SendRunNotSentTest, AShareThatFillsSendsNoPanelAndCountsEveryOneFailed)
     }
     EXPECT_EQ(rows.size(), static_cast<size_t>(kPanels)) << *run.output;
     const std::string programLog = ProgramLog();
+    const size_t summary = programLog.find(" command files could not be written in ");
+    ASSERT_NE(summary, std::string::npos) << programLog;
+    // The line without its date and time.
+    const size_t lineStart = programLog.rfind('\n', summary) + 1 + std::string("2024-01-01 00:00:00 ").size();
+    const std::string summaryLine = programLog.substr(lineStart, programLog.find("\r\n", summary) - lineStart);
+    EXPECT_EQ(programLog.find(" command files could not be written in ", summary + 1), std::string::npos)
+        << "one line for the part\n"
+        << programLog;
+    EXPECT_EQ(programLog.find("FileOpen for"), std::string::npos) << programLog;
+    EXPECT_EQ(programLog.find("QX MAIN at"), std::string::npos) << programLog;
     int commandFiles = 0;
     for (int p = 1; p <= kPanels; ++p) {
         const std::string panel = Format("panel%d", p);
         const std::string& message = rows["failed " + panel];
         if (message.starts_with("FileOpen for ")) {
             ++commandFiles;
-            EXPECT_NE(programLog.find("Failed; 1 command not sent: " + panel + "\r\n"), std::string::npos) << panel;
+            EXPECT_TRUE(summaryLine.ends_with(" " + panel) || summaryLine.find(" " + panel + ",") != std::string::npos)
+                << panel << " in " << summaryLine;
         } else {
             EXPECT_EQ(message.find(Format("PANEL%d: its configuration file %s.conf could not be written", p,
                                           panel.c_str())),
@@ -236,7 +252,9 @@ TEST_F(SendRunNotSentTest, AShareThatFillsSendsNoPanelAndCountsEveryOneFailed)
                 << panel << ": " << message;
         }
     }
-    EXPECT_GT(commandFiles, 0) << "the share filled before any panel's file was written";
+    EXPECT_GT(commandFiles, 1) << "the share filled before the panels' files were written";
+    EXPECT_EQ(summaryLine.find(Format("%d command files could not be written in ", commandFiles)), 0u)
+        << summaryLine;
 }
 
 }  // namespace

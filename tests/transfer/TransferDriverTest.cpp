@@ -2,6 +2,7 @@
 // end to end, the real transfer manager and the simulated device on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,10 @@ protected:
             return std::mktime(&time);
         };
         hooks.awaitPostedTaken = [this] { awaited.push_back({sent.size(), panels->Calls().size()}); };
+        hooks.failedRow = [this](const std::string& file, const std::string& text) {
+            failedRows.push_back(file + "|" + text);
+        };
+        hooks.stopped = [this] { return stopping.load(); };
         driver = std::make_unique<CTransferDriver>(store, parameters, table, runLock, hooks);
     }
 
@@ -139,6 +144,8 @@ protected:
     std::vector<std::unique_ptr<DevMgrMsgXferDevCfg>> requests;
     std::vector<std::string> status;
     std::vector<std::string> runLines;
+    std::vector<std::string> failedRows;
+    std::atomic<bool> stopping{false};
     int templateResets = 0;
     ReportLog log;
 };
@@ -183,6 +190,41 @@ TEST_F(TransferDriverTest, ProgramTheControllerSendsItsStoredTextWithTheTieLineL
     ASSERT_EQ(controllers->Calls().size(), 2u);
     EXPECT_FALSE(controllers->Calls()[1].programming);
     EXPECT_EQ(parameters.TransferRunCounter, 2);
+}
+
+// The program stops while a run refreshes its second panel: the run hands nothing more to the
+// transfer manager. The controller, posted before, stays submitted; the panels added to their
+// request before the stop and the one the walk had not reached are counted failed, each with its
+// row, and one line names them in the list's order.
+TEST_F(TransferDriverTest, AStopInTheWalkSendsNothingMoreAndNamesWhatWasNotSent)
+{
+    AddController();
+    for (const char* name : {"P1", "P2", "P3"})
+        AddDevice(name, "MKP-1", 2, "raw\n");
+    struct StoppingRefresher : FakeRefresher {
+        StoppingRefresher(CTsxDataStore& store, std::atomic<bool>& stopping)
+            : FakeRefresher(store, false), stopping_(stopping) {}
+        std::optional<std::string> Refresh(const Call& call) override
+        {
+            if (call.deviceName == "P2")
+                stopping_ = true;
+            return FakeRefresher::Refresh(call);
+        }
+        std::atomic<bool>& stopping_;
+    };
+    auto stoppingPanels = std::make_shared<StoppingRefresher>(store, stopping);
+    table.Register(Kind::MkpSmall, stoppingPanels);
+    EXPECT_EQ(driver->ProgramAllDevices(), 1);
+
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, CTransferDriver::kProgramController);
+    EXPECT_EQ(stoppingPanels->Calls().size(), 2u) << "P3 is not refreshed";
+    const char* line = "The program stopped before the configurations of 3 devices were sent: P1, P2, P3";
+    EXPECT_NE(std::find(status.begin(), status.end(), line), status.end()) << ::testing::PrintToString(status);
+    EXPECT_EQ(failedRows, (std::vector<std::string>{"p3|Failed: the program stopped before it was sent",
+                                                    "p1|Failed: the program stopped before it was sent",
+                                                    "p2|Failed: the program stopped before it was sent"}));
+    EXPECT_EQ(runLines.back(), "Sending configurations ended: 1 device submitted for programming, 0 skipped, 3 failed");
 }
 
 TEST_F(TransferDriverTest, VerifySendsAComparisonOfTheRefreshedPanel)

@@ -90,6 +90,7 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };
     hooks.setup.saveSettings = [this] { OnUserInterfaceThread([this] { document_.SaveSettings(); }); };
     hooks.setup.prompt = &CLibraryPrompts::Shared();
+    hooks.stopped = [this] { return stopping_.load(); };
     return hooks;
 }
 
@@ -157,16 +158,47 @@ void CDocTransfer::SayEnded(uint64_t tag)
     --unsaid_;
 }
 
-CSendRunLock::Hold CDocTransfer::HoldForExitOrTell()
+bool CDocTransfer::IsSending() const
 {
-    CSendRunLock::Hold hold = runLock_.TryHoldForChange();
-    // Exit stops the transfer manager: what a run has not sent yet would never go out.
-    if (hold.owns_lock() && unsaid_.load() == 0)
-        return hold;
-    if (hold.owns_lock())
-        hold.unlock();
-    velk::ShowMessage(CSendRunLock::kRefusedText, velk::MB_OK | velk::MB_ICONINFORMATION);
-    return hold;
+    // A run clears its request flag only once its walk is over, after it has counted itself
+    // (unsaid_): from the request to the end line there is no moment when neither holds.
+    return flags_.ProgramAllFlag.load() || flags_.PanelsOnlyFlag.load() || unsaid_.load() > 0;
+}
+
+void CDocTransfer::StopSending(std::function<void()> stopped)
+{
+    if (!stopping_.exchange(true))
+        managerRan_ = transferManager_.IsRunning();
+    transferManager_.Stop(false);
+    whenStopped_ = std::move(stopped);
+    if (!whenStopped_)
+        return;
+    if (!stopWatch_) {
+        stopWatch_ = new QTimer(userInterface_.get());
+        stopWatch_->setInterval(kEndWatchInterval);
+        QObject::connect(stopWatch_, &QTimer::timeout, userInterface_.get(), [this] { CheckStopped(); });
+    }
+    // Never at once: the caller (a window's close) is not over yet.
+    stopWatch_->start();
+}
+
+void CDocTransfer::CheckStopped()
+{
+    if (IsSending() || !whenStopped_)
+        return;
+    stopWatch_->stop();
+    std::exchange(whenStopped_, nullptr)();
+}
+
+void CDocTransfer::ResumeSending()
+{
+    if (!stopping_.exchange(false))
+        return;
+    whenStopped_ = nullptr;
+    if (stopWatch_)
+        stopWatch_->stop();
+    if (managerRan_)
+        transferManager_.Start();
 }
 
 int CDocTransfer::ProgramWithBackup(const std::string& name)

@@ -34,6 +34,10 @@ class QTimer;
 // registered in it (RegisterEditors), and the send-run lock, which whatever changes the
 // document on the user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
 //
+// It is where a send begins and ends for Exit (IsSending): from the moment it is asked (the
+// scheduler's request flag raised) until its end line is said. A stop (StopSending) ends every
+// send at once, each with its end line.
+//
 // The driver's calls from the scheduler's thread may ask for the parameters dialog; what that
 // changes in the document (its modified mark, the settings file) is done on the
 // user-interface thread.
@@ -58,10 +62,23 @@ public:
     void VerifyDevice(const std::string& name) override;
     void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override;
     CSendRunLock& RunLock() { return runLock_; }
-    // Exit's hold on the send-run lock: refused, with the lock's message, from the start of a
-    // send run, or of programming one device, until its end line, while any of its requests is
-    // queued or its connection open as well as while it walks the devices.
-    CSendRunLock::Hold HoldForExitOrTell();
+
+    // A send is under way: from the moment it is asked (a request flag raised for the
+    // scheduler) until its end line is said, whether it is still waiting for the scheduler,
+    // walks the devices, or waits for its transfers; the programming of one device from its
+    // start until its end line. Any thread.
+    bool IsSending() const;
+    // Stops every send at once (user-interface thread): the transfer manager stops, so what the
+    // devices had not confirmed and what was not sent fails, and the log names it; a run under
+    // way, or one asked and not yet begun, hands nothing more to the transfer manager and counts
+    // every device it has not sent failed. Each says its end line; once no send is under way
+    // (IsSending), stopped runs on the user-interface thread, never from within this call. An
+    // empty stopped only keeps every send from now on from sending anything.
+    void StopSending(std::function<void()> stopped);
+    bool IsStopping() const { return stopping_.load(); }
+    // After a stop, sending works again (an Exit that went no further): the transfer manager
+    // runs again if it ran before.
+    void ResumeSending();
 
     // A transfer report the program-status page has taken (user-interface thread): each send
     // run's figures follow its commands' rows.
@@ -85,6 +102,8 @@ private:
     void SayWhenEnded(uint64_t tag, const std::string& line);
     void SayEndedLines();
     void SayEnded(uint64_t tag);
+    // Runs the stop's continuation once no send is under way.
+    void CheckStopped();
     // Every editor's entry in the refresh table, by the model table's editor kind. The panel
     // editors add theirs here as they come.
     void RegisterEditors();
@@ -106,6 +125,12 @@ private:
     // The last tag given, and the tag of the run under way on the thread that runs it (0: none).
     std::atomic<uint64_t> lastTag_{0};
     std::atomic<uint64_t> openTag_{0};
+    // A stop: the runs send nothing more (read on the run's thread); what follows once every
+    // run has said its end line, watched every kEndWatchInterval; whether the manager ran.
+    std::atomic<bool> stopping_{false};
+    std::function<void()> whenStopped_;
+    QTimer* stopWatch_ = nullptr;
+    bool managerRan_ = false;
     CRefreshTable refreshTable_;
     CSendRunLock runLock_;
     CTransferDriver driver_;

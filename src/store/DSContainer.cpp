@@ -270,7 +270,7 @@ bool DSContainer::CheckFolder(const std::string& folder, const std::string& name
             return false;
         }
     }
-    if (!besideOpenStore && std::filesystem::exists(DSJournal::JournalPath(folder, name))) {
+    if (!besideOpenStore && DSJournal::Waits(folder, name)) {
         problem = name + ".jnl waits to be finished";
         return false;
     }

@@ -116,10 +116,10 @@ bool SameFile(const DSCopyKeeper::FileId& a, const DSCopyKeeper::FileId& b)
     return a.device == b.device && a.inode == b.inode;
 }
 
+// One written for other files waits for nothing here: the next open keeps it aside.
 bool JournalWaits(const std::string& folder, const std::string& name)
 {
-    std::error_code error;
-    return fs::exists(DSJournal::JournalPath(folder, name), error) || error;
+    return DSJournal::Waits(folder, name);
 }
 
 // Opens the three files of the container to write them through the journal, finishing a
@@ -222,6 +222,7 @@ bool DSCopyKeeper::OpenCopy()
     if (copyOpen_)
         return true;
     copyOpen_ = OpenForCommits(copyFolder_, name_, copyFiles_, copyJournal_);
+    SayKeptAside(copyJournal_);
     return copyOpen_;
 }
 
@@ -290,6 +291,13 @@ bool DSCopyKeeper::TakeRanges(const std::string& source, const std::array<uint64
         return false;
     const DSJournal::Result result = targetJournal.Commit(changes);
     return result == DSJournal::Result::Committed || result == DSJournal::Result::CheckpointFailed;
+}
+
+void DSCopyKeeper::SayKeptAside(DSJournal& journal) const
+{
+    const std::string kept = journal.TakeKeptAside();
+    if (!kept.empty() && sink_)
+        sink_(kept);
 }
 
 bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name)
@@ -400,8 +408,10 @@ bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string&
     if (!log_.Unchanged()) {
         std::array<DSFile, 3> files;
         DSJournal journal;
-        const bool reverted = OpenForCommits(folder_, name_, files, journal) &&
-                              TakeRanges(copyFolder_, copyLengths_, log_.Changed(), name_, files, journal, {});
+        const bool opened = OpenForCommits(folder_, name_, files, journal);
+        SayKeptAside(journal);
+        const bool reverted =
+            opened && TakeRanges(copyFolder_, copyLengths_, log_.Changed(), name_, files, journal, {});
         // The container's files durable and its journal gone, or the journal left for the
         // container's next open.
         const bool finished = reverted ? journal.Detach() : (journal.Abandon(), false);
@@ -710,9 +720,12 @@ bool DSCopyKeeper::Discard(const std::string& copyFolder)
     return DSFile::RemoveFolder(aside) && DSFile::SyncFolder(parent);
 }
 
-bool DSCopyKeeper::FinishJournal(const std::string& folder, const std::string& name)
+bool DSCopyKeeper::FinishJournal(const std::string& folder, const std::string& name, std::string* keptAside)
 {
     DSJournal journal;
     journal.SetPlace(folder, name);
-    return journal.Recover();
+    const bool finished = journal.Recover();
+    if (keptAside)
+        *keptAside = journal.TakeKeptAside();
+    return finished;
 }

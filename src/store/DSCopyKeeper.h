@@ -51,6 +51,9 @@ public:
 
     // The log the container's manager tells its changes to.
     DSChangeLog& Log() { return log_; }
+    // Where what the engineer is to read is said (a journal kept aside instead of replayed).
+    using MessageSink = std::function<void(const std::string&)>;
+    void SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }
 
     // The container in folder (closed, or its journal empty) and the copy in copyFolder hold
     // the same bytes now. False when their files cannot be looked at (nothing is marked then).
@@ -103,8 +106,9 @@ public:
     bool Discard(const std::string& copyFolder);
 
     // Finishes a journal left in the folder by a process that died, so that the container's
-    // files hold every commit on their own. True when there was none or it was finished.
-    static bool FinishJournal(const std::string& folder, const std::string& name);
+    // files hold every commit on their own. True when there was none or it was finished, or
+    // kept aside as written for other files (keptAside, when given, then says so).
+    static bool FinishJournal(const std::string& folder, const std::string& name, std::string* keptAside = nullptr);
     // The name of the seal file in the copy's folder.
     static std::string SealName(const std::string& name) { return name + velk::working::kSealSuffix; }
 
@@ -151,8 +155,11 @@ private:
     // The folder's files other than the container's, its journal and the seal, made the same
     // in the target folder. False when the folder holds a folder of its own.
     static bool TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name);
+    // Says the journal's kept-aside notice, if any.
+    void SayKeptAside(DSJournal& journal) const;
 
     DSChangeLog log_;
+    MessageSink sink_;
     bool marked_ = false;
     std::string folder_;      // the container's, as the log knows it
     std::string copyFolder_;  // the copy's, likewise

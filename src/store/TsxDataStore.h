@@ -385,8 +385,10 @@ public:
     bool DiscardCopy(const std::filesystem::path& copyFolder);
     // Finishes what the journals left in the store's folder and the copy's by a program that
     // died, so that either can be copied over the other file by file. True when nothing was
-    // left or all of it was finished.
-    bool FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // left or all of it was finished. A journal written for other files is kept aside instead,
+    // and said. replayed (when given) gets the folders whose journal was replayed.
+    bool FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                            std::vector<std::filesystem::path>* replayed = nullptr);
 
 private:
     // Holds the front end's lock; messages deferred while it was held are shown once the

@@ -1,7 +1,8 @@
 // What the guard weighs as a save, and what an open leaves alone: a store whose journal waits is
 // another save than its three files, a safety copy's document goes only where it is kept
 // elsewhere too, and folders a person named like the program's working folders are nobody's to
-// remove (SavedWork.h).
+// remove (SavedWork.h). What nothing weighs is destroyed by no step either: a journal is replayed
+// only over the files it was written for.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,7 +70,8 @@ TEST_F(SavedWorkTest, APutBackBesideAStoreWhoseJournalWaitsLeavesTheLastSaveWhol
     const fs::path killed = KilledStore(*this, folder);
     ASSERT_TRUE(fs::exists(killed / "velkdatastore.jnl"));
     fs::remove_all(folder / "velkdatastore");
-    fs::copy(killed, folder / "velkdatastore", fs::copy_options::recursive);
+    // Moved, not copied: a journal waits only beside the files it was written for.
+    fs::rename(killed, folder / "velkdatastore");
     const std::optional<std::string> found = StoreBytes(folder / "velkdatastore");
     sessionBackups = folder.string() + "-backups";
     std::string messages;
@@ -590,7 +592,7 @@ TEST_F(SavedWorkTest, TheCopysCommitAndRevertTakeTheGuardsPermit)
         DocumentStore store(doc->Store);
         const SaveGuard guard(store, [] { return std::string(); });
         const std::map<std::string, std::string> before = FilesBelow(folder);
-        const SavePermit other = guard.MayGoOn({.kind = Kind::OwnWork, .what = "Another step", .doomed = older});
+            const SavePermit other = guard.MayGoOn({.kind = Kind::OwnWork, .what = "Another step", .doomed = older});
         const SavePermit refused =
             guard.MayGoOn({.what = "A step the guard refuses", .doomed = folder / "velkdatastore", .quiet = true});
         ASSERT_TRUE(other && !refused);
@@ -693,6 +695,69 @@ TEST_F(SavedWorkTest, TheRecoveryMovesOnlyAsItsTableAllows)
                        "store kept beside the copy\""),
               std::string::npos)
         << log;
+}
+
+// The journal of another store (left by a run of it that died) put beside the store's files, or
+// the safety copy's, while the document is closed: the open replays it over neither, keeps it
+// beside the folder as it is, says so, and opens the last save without a question.
+TEST_F(SavedWorkTest, AJournalOfAnotherStoreIsKeptAsideNotReplayed)
+{
+    const fs::path other = Folder("other");
+    MakeLastSave(other, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path journal = KilledStore(*this, other) / "velkdatastore.jnl";
+    const std::optional<std::string> bytes = ReadBinaryFile(journal);
+    ASSERT_TRUE(bytes);
+    for (const std::string place : {"velkdatastore", "velkdatastore_copy"}) {
+        SCOPED_TRACE(place);
+        const fs::path folder = Folder("beside-" + place);
+        MakeLastSave(folder);
+        fs::copy_file(journal, folder / place / "velkdatastore.jnl");
+        std::string messages;
+        // No to any question keeps the store as the open finds it.
+        EXPECT_EQ(NextSession(folder, messages, IDNO), "the last save") << messages;
+        const fs::path kept = folder / (".velk_unreplayed_" + place + ".jnl.1");
+        EXPECT_EQ(ReadBinaryFile(kept), bytes);
+        EXPECT_FALSE(fs::exists(folder / place / "velkdatastore.jnl"));
+        EXPECT_NE(messages.find("was not replayed over the datastore files beside it"), std::string::npos) << messages;
+        EXPECT_NE(messages.find(kept.string()), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("Do you want"), std::string::npos) << messages;
+    }
+}
+
+// The same journal put into the store of the open document by another program: a Save As opens
+// that store again to copy it and replays nothing over it. Every device goes along whole, and the
+// journal is kept beside the old folder and said.
+TEST_F(SavedWorkTest, AJournalPutIntoTheOpenStoreIsNotReplayedByASaveAs)
+{
+    const fs::path other = Folder("other");
+    MakeLastSave(other, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path journal = KilledStore(*this, other) / "velkdatastore.jnl";
+    const fs::path folder = Folder("open");
+    MakeLastSave(folder);
+    auto doc = NewDocument();
+    test::Prompts().Reset();
+    ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    // Written whole under another name and renamed into place, as programs write files.
+    const fs::path put = folder / "velkdatastore" / "velkdatastore.jnl";
+    fs::copy_file(journal, put.string() + ".part");
+    fs::rename(put.string() + ".part", put);
+    for (int i = 0; i < 8; ++i)
+        test::Prompts().AnswerMessage(IDOK);
+    const fs::path target = Folder("saved-as");
+    fs::create_directories(target);
+    EXPECT_EQ(doc->OnSaveDocument(DocIn(target)), 1);
+    std::string said;
+    for (const std::string& text : test::Prompts().Texts())
+        said += text + "\n";
+    test::Prompts().Reset();
+    EXPECT_EQ(Describe(Listed(*doc), kLast), "the last save") << said;
+    doc->OnCloseDocument();
+    const fs::path kept = folder / ".velk_unreplayed_velkdatastore.jnl.1";
+    EXPECT_EQ(ReadBinaryFile(kept), ReadBinaryFile(journal));
+    EXPECT_NE(said.find(kept.string()), std::string::npos) << said;
+    std::string messages;
+    EXPECT_EQ(NextSession(target, messages), "the last save") << messages;
+    EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
 }
 
 }  // namespace velk

@@ -63,7 +63,7 @@ public:
     bool RevertToCopy(const std::string&, const SavePermit&) override { return false; }
     CTsxDataStore::CopySealed SealCopy(const std::string&) override { return CTsxDataStore::CopySealed::Failed; }
     CTsxDataStore::CopySeal TakeCopySeal(const std::string&, bool) override { return CTsxDataStore::CopySeal::None; }
-    bool FinishLeftJournals(const std::string&) override { return true; }
+    std::vector<std::filesystem::path> FinishLeftJournals(const std::string&) override { return {}; }
     std::optional<std::string> CopyDocument(const fs::path&) override { return std::nullopt; }
     bool CheckStoreFolder(const fs::path&, std::string&) override { return true; }
     bool DiscardCopy(const std::string&, const SavePermit&) override { return false; }

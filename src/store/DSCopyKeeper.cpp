@@ -293,6 +293,18 @@ bool DSCopyKeeper::TakeRanges(const std::string& source, const std::array<uint64
     return result == DSJournal::Result::Committed || result == DSJournal::Result::CheckpointFailed;
 }
 
+bool DSCopyKeeper::OwnsFile(const std::string& file, const std::string& name)
+{
+    const std::string staged = velk::working::kStagedSuffix;
+    const std::string unstaged = file.ends_with(staged) ? file.substr(0, file.size() - staged.size()) : file;
+    for (const char* extension : kExtensions) {
+        if (unstaged == name + extension)
+            return true;
+    }
+    return unstaged == name + ".jnl" || unstaged == SealName(name) || DSCopyDocument::IsOurs(file, name) ||
+           unstaged == velk::working::kVersionFile;
+}
+
 void DSCopyKeeper::SayKeptAside(DSJournal& journal) const
 {
     const std::string kept = journal.TakeKeptAside();
@@ -300,7 +312,8 @@ void DSCopyKeeper::SayKeptAside(DSJournal& journal) const
         sink_(kept);
 }
 
-bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name)
+bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name,
+                                  bool ownedOnly)
 {
     const auto ours = [&name](const std::string& file) {
         for (const char* extension : kExtensions) {
@@ -310,11 +323,13 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
         return file == name + ".jnl" || file == SealName(name) || file == SealName(name) + velk::working::kStagedSuffix ||
                DSCopyDocument::IsOurs(file, name);
     };
+    // What this step leaves alone: taken elsewhere, or (ownedOnly) a person's.
+    const auto leftAlone = [&](const std::string& file) { return ours(file) || (ownedOnly && !OwnsFile(file, name)); };
     std::error_code error;
     std::vector<std::string> names;
     for (fs::directory_iterator it(source, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string file = it->path().filename().string();
-        if (ours(file))
+        if (leftAlone(file))
             continue;
         if (!it->is_regular_file(error) || error)
             return false;
@@ -337,7 +352,7 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
         return false;
     for (fs::directory_iterator it(target, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string file = it->path().filename().string();
-        if (ours(file) || std::find(names.begin(), names.end(), file) != names.end())
+        if (leftAlone(file) || std::find(names.begin(), names.end(), file) != names.end())
             continue;
         if (!it->is_regular_file(error) || error || !DSFile::RemoveFile(target + "/" + file))
             return false;
@@ -383,7 +398,7 @@ bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copy
                !DSCopyDocument::Replace(copyFolder_, name_, *document)) {
         return false;
     }
-    return TakeOtherFiles(folder_, copyFolder_, name_);
+    return TakeOtherFiles(folder_, copyFolder_, name_, false);
 }
 
 bool DSCopyKeeper::OpenCopyIfMarked(const std::string& folder, const std::string& copyFolder, const std::string& name)
@@ -422,7 +437,7 @@ bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string&
         }
         log_.Mark(folder_, copyLengths_);
     }
-    return TakeOtherFiles(copyFolder_, folder_, name_);
+    return TakeOtherFiles(copyFolder_, folder_, name_, true);
 }
 
 namespace {

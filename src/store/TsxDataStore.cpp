@@ -543,6 +543,11 @@ bool CTsxDataStore::IsCopyDocumentFile(const std::string& fileName)
     return DSCopyDocument::IsOurs(fileName, kStoreName);
 }
 
+bool CTsxDataStore::OwnsFolderFile(const std::string& fileName)
+{
+    return DSCopyKeeper::OwnsFile(fileName, kStoreName);
+}
+
 bool CTsxDataStore::IsCopyDocumentBound(const std::filesystem::path& copyFolder)
 {
     return DSCopyDocument::DocumentIsBound(copyFolder.string(), kStoreName);

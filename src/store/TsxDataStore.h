@@ -336,6 +336,10 @@ public:
                                 std::error_code& error);
     // Whether a file of a store's or a copy's folder is the copy's document or a step of it.
     static bool IsCopyDocumentFile(const std::string& fileName);
+    // Whether a file of a store's or a copy's folder is the store's own (DSCopyKeeper::OwnsFile):
+    // its container files and journal, the copy's document and seal, the version file; any
+    // other is a person's, which a revert leaves as it is.
+    static bool OwnsFolderFile(const std::string& fileName);
     // Whether the copy's document is the one saved with it, by its checksum alone.
     static bool IsCopyDocumentBound(const std::filesystem::path& copyFolder);
     // Whether the copy's binding names the document with these bytes (another save's document

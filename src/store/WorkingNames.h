@@ -41,4 +41,9 @@ inline constexpr const char* kUnreplayedJournalPrefix = ".velk_unreplayed_";
 // a missing store's or copy's name back from it.
 inline constexpr const char* kOldSuffix = ".old";
 
+// No working name either: the version file each save writes into the store's folder. The store
+// owns it as it owns its container's files: a revert puts it back with them, and leaves every
+// other file a person put in that folder as it is.
+inline constexpr const char* kVersionFile = "VelkVersion.txt";
+
 }  // namespace velk::working

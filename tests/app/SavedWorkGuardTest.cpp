@@ -2,7 +2,8 @@
 // another save than its three files, a safety copy's document goes only where it is kept
 // elsewhere too, and folders a person named like the program's working folders are nobody's to
 // remove (SavedWork.h). What nothing weighs is destroyed by no step either: a journal is replayed
-// only over the files it was written for.
+// only over the files it was written for, and a close leaves what a person put in the store
+// folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "SavedWork.h"
 #include "app/document/DocFiles.h"
@@ -44,6 +47,12 @@ bool KeptAnywhere(const fs::path& folder, const fs::path& backups, const std::st
             return true;
     }
     return false;
+}
+
+uint64_t Inode(const fs::path& file)
+{
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_ino) : 0;
 }
 
 // The files of files (as FilesBelow lists them) that lie below folder, named from there.
@@ -758,6 +767,64 @@ TEST_F(SavedWorkTest, AJournalPutIntoTheOpenStoreIsNotReplayedByASaveAs)
     std::string messages;
     EXPECT_EQ(NextSession(target, messages), "the last save") << messages;
     EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+}
+
+// A file and a folder a person put in the store folder are no part of the store: a close leaves
+// them as they are, whether it puts the store back by what changed (nothing edited, or an edit
+// dropped) or by the copy taking the store's place (a copy replaced by one alike, which this run
+// does not vouch for).
+TEST_F(SavedWorkTest, WhatAPersonPutInTheStoreFolderOutlivesTheClose)
+{
+    const struct {
+        const char* what;
+        bool edit;
+        bool copyReplaced;
+    } rows[] = {
+        {"nothing edited", false, false},
+        {"an edit dropped", true, false},
+        {"the copy replaced by one alike", false, true},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path folder = Folder("person" + std::to_string(run++));
+        MakeLastSave(folder);
+        auto doc = NewDocument();
+        test::Prompts().Reset();
+        ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+        const fs::path store = folder / "velkdatastore";
+        ASSERT_TRUE(WriteBinaryFile(store / "notes.txt", "the engineer's notes"));
+        fs::create_directory(store / "drawings");
+        ASSERT_TRUE(WriteBinaryFile(store / "drawings" / "rack.txt", "rack 1"));
+        const std::map<std::string, std::string> own = {{"notes.txt", "the engineer's notes"},
+                                                        {"drawings/rack.txt", "rack 1"}};
+        if (row.edit)
+            Become(*doc, kNew);
+        const fs::path copyData = folder / "velkdatastore_copy" / "velkdatastore.dat";
+        if (row.copyReplaced) {
+            fs::copy_file(copyData, copyData.string() + ".alike");
+            fs::rename(copyData.string() + ".alike", copyData);
+        }
+        const uint64_t copied = Inode(copyData);
+        for (int i = 0; i < 8; ++i)
+            test::Prompts().AnswerMessage(IDOK);
+        doc->OnCloseDocument();
+        std::string said;
+        for (const std::string& text : test::Prompts().Texts())
+            said += text + "\n";
+        test::Prompts().Reset();
+        // Which way the store went back: the copy in its place, or its own files.
+        EXPECT_EQ(Inode(store / "velkdatastore.dat") == copied, row.copyReplaced);
+        std::map<std::string, std::string> found;
+        for (const auto& [name, bytes] : FilesBelow(store)) {
+            if (name == "notes.txt" || name.starts_with("drawings/"))
+                found[name] = bytes;
+        }
+        EXPECT_TRUE(found == own) << said;
+        std::string messages;
+        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+        EXPECT_EQ(ReadBinaryFile(store / "notes.txt"), "the engineer's notes");
+    }
 }
 
 }  // namespace velk

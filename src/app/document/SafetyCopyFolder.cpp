@@ -243,11 +243,13 @@ bool SafetyCopyFolder::PutCopyInStoresPlace(const std::string& root, const std::
     std::string problem;
     if (StoreHoldsFiles(root) && !StorePassesChecks(root, problem) && keepDamagedStore_ && !keepDamagedStore_(root))
         return false;
-    if (!PutBackDocument(root, documentPath, permit) || !ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit))
+    // What a person put in the store folder goes along with the copy that takes its place.
+    std::error_code error;
+    if (!CarryEntriesNotOwned(local / kStoreName, local / kSafetyCopyName, error) ||
+        !PutBackDocument(root, documentPath, permit) || !ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit))
         return false;
     for (const fs::path& file : CopyOnlyFiles(local / kStoreName))
         RemoveFile(file);
-    std::error_code error;
     return SyncFolder(local / kStoreName, error);
 }
 

@@ -2,8 +2,8 @@
 // another save than its three files, a safety copy's document goes only where it is kept
 // elsewhere too, and folders a person named like the program's working folders are nobody's to
 // remove (SavedWork.h). What nothing weighs is destroyed by no step either: a journal is replayed
-// only over the files it was written for, and a close leaves what a person put in the store
-// folder.
+// only over the files it was written for, a close leaves what a person put in the store folder,
+// and a permit of one's own work covers only what this run made.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +21,7 @@
 
 #include "SavedWork.h"
 #include "app/document/DocFiles.h"
+#include "app/document/DocPaths.h"
 #include "app/document/DocumentStore.h"
 #include "app/document/OpenRecovery.h"
 #include "app/document/SafetyCopyFolder.h"
@@ -501,6 +502,7 @@ TEST_F(SavedWorkTest, EachPrimitiveThatDestroysTakesTheGuardsPermit)
         {"the copy removed", [&](const SavePermit& p) { store.DiscardCopy(root, p); }},
     };
     const std::map<std::string, std::string> before = FilesBelow(folder);
+    guard.MadeByThisRun(older);
     const SavePermit other = guard.MayGoOn({.kind = Kind::OwnWork, .what = "Another step", .doomed = older});
     // Weighed without the folder's copy, the store is kept nowhere else.
     const SavePermit refused =
@@ -557,6 +559,7 @@ TEST_F(SavedWorkTest, APrimitiveKeepsAnEarlierRunsLeftoverUnderItsWorkingName)
         auto doc = NewDocument();
         DocumentStore store(doc->Store);
         const SaveGuard guard(store, [] { return std::string(); });
+        guard.MadeByThisRun(folder / "velkdatastore_copy");
         row.use(folder, store,
                 guard.MayGoOn({.kind = Kind::OwnWork, .what = row.what, .doomed = folder / "velkdatastore_copy"}));
         const std::map<std::string, std::string> after = FilesBelow(folder);
@@ -601,7 +604,8 @@ TEST_F(SavedWorkTest, TheCopysCommitAndRevertTakeTheGuardsPermit)
         DocumentStore store(doc->Store);
         const SaveGuard guard(store, [] { return std::string(); });
         const std::map<std::string, std::string> before = FilesBelow(folder);
-            const SavePermit other = guard.MayGoOn({.kind = Kind::OwnWork, .what = "Another step", .doomed = older});
+        guard.MadeByThisRun(older);
+        const SavePermit other = guard.MayGoOn({.kind = Kind::OwnWork, .what = "Another step", .doomed = older});
         const SavePermit refused =
             guard.MayGoOn({.what = "A step the guard refuses", .doomed = folder / "velkdatastore", .quiet = true});
         ASSERT_TRUE(other && !refused);
@@ -825,6 +829,79 @@ TEST_F(SavedWorkTest, WhatAPersonPutInTheStoreFolderOutlivesTheClose)
         EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
         EXPECT_EQ(ReadBinaryFile(store / "notes.txt"), "the engineer's notes");
     }
+}
+
+// A save's whole copy is staged under the working name an earlier run's save cut short may have
+// left taken: that folder goes to a numbered removal name, whole, never removed on the save's word.
+TEST_F(SavedWorkTest, ASaveKeepsAnEarlierRunsStagedCopyAside)
+{
+    const fs::path folder = Folder("saved");
+    MakeLastSave(folder);
+    const fs::path target = Folder("target");
+    fs::create_directories(target);
+    fs::copy(folder / "velkdatastore_copy", target / "velkdatastore_copy.new", fs::copy_options::recursive);
+    const std::map<std::string, std::string> leftover = FilesBelow(target / "velkdatastore_copy.new");
+    auto doc = NewDocument();
+    test::Prompts().Reset();
+    ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    for (int i = 0; i < 8; ++i)
+        test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(doc->OnSaveDocument(DocIn(target)), 1);
+    doc->OnCloseDocument();
+    test::Prompts().Reset();
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(target))
+        kept = kept || (entry.path().filename().string().starts_with(".velk_gone_velkdatastore_copy.new.") &&
+                        FilesBelow(entry.path()) == leftover);
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(fs::exists(target / "velkdatastore_copy.new"));
+}
+
+// A permit of one's own work covers only what this run made, while it is still the one made (also
+// under the name it was renamed to): asked for an earlier run's folder it is refused as a fault of
+// the program, and for a folder put where this run's was, refused. The store of new documents'
+// permit covers that store and its copy and nothing else in their root.
+TEST_F(SavedWorkTest, PermitsOnAStepsWordCoverOnlyWhatTheyName)
+{
+    auto doc = NewDocument();
+    DocumentStore store(doc->Store);
+    const SaveGuard guard(store, [] { return std::string(); });
+    using Kind = SaveGuard::Step::Kind;
+    const fs::path made = Folder("made");
+    const fs::path renamed = Folder("made-renamed");
+    const fs::path replaced = Folder("replaced");
+    const fs::path earlier = Folder("earlier");
+    for (const fs::path& path : {made, replaced, earlier})
+        fs::create_directories(path);
+    guard.MadeByThisRun(made);
+    guard.MadeByThisRun(replaced);
+    fs::rename(made, renamed);
+    fs::rename(replaced, Folder("replaced-elsewhere"));
+    fs::create_directories(replaced);
+    const fs::path defaultRoot = LocalPath(kDefaultRoot);
+    const struct {
+        const char* what;
+        Kind kind;
+        fs::path doomed;
+        bool granted;
+        bool fault;
+    } rows[] = {
+        {"this run's folder, renamed", Kind::OwnWork, renamed, true, false},
+        {"a folder put where this run's was", Kind::OwnWork, replaced, false, false},
+        {"an earlier run's folder", Kind::OwnWork, earlier, false, true},
+        {"the store of new documents", Kind::NewDocuments, defaultRoot / "velkdatastore", true, false},
+        {"a folder beside it", Kind::NewDocuments, defaultRoot / "documents", false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::ExpectedProgramFaults faults;
+        const SavePermit permit = guard.MayGoOn({.kind = row.kind, .what = row.what, .doomed = row.doomed});
+        EXPECT_EQ(static_cast<bool>(permit), row.granted);
+        EXPECT_EQ(faults.Reported().size(), row.fault ? 1u : 0u) << faults.Text();
+    }
+    const SavePermit root = guard.MayGoOn({.kind = Kind::NewDocuments, .what = "A new document", .doomed = defaultRoot});
+    EXPECT_TRUE(root.Covers(defaultRoot / "velkdatastore") && root.Covers(defaultRoot / "velkdatastore_copy"));
+    EXPECT_FALSE(root.Covers(defaultRoot / "documents"));
 }
 
 }  // namespace velk

@@ -444,6 +444,8 @@ TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
 
 TEST_F(StoreBackupsTest, RevertCopyKeepsTheSafetyCopy)
 {
+    // As a save that did not go through takes back the store it wrote.
+    guard.MadeByThisRun(documentFolder / "velkdatastore");
     EXPECT_EQ(safetyCopy.RevertToLeftCopy(store.root, {}, SaveGuard::Step::Kind::OwnWork),
               SafetyCopyFolder::LeftCopyRevert::Reverted);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "store/DSFile.h"
 #include "store/TsxDataStore.h"
 #include "store/WorkingNames.h"
 
@@ -34,18 +35,16 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
     // The safety copy is what a close puts back: it is replaced only by a complete copy, with
     // its document, durable before its name says it is there.
     const fs::path staged = root / working::kStagedCopy;
-    // A stage a commit cut short left is no save: a save is one only once its copy takes the
-    // copy's name, and until then the store holds what the stage was copied from.
-    if (IsFolder(staged)) {
-        RemoveWhole(staged, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
-                                            .what = "Removing the safety copy a save cut short had staged",
-                                            .doomed = staged}));
-        if (IsFolder(staged)) {
+    // A stage left under the name (a commit cut short, of this run or an earlier one) goes to a
+    // numbered removal name, which the open's tidying removes where the guard allows: it is
+    // no save of its own, but nothing removes it on this step's word.
+    failed = staged;
+    if (!DSFile::KeepEarlierLeftover(staged.string()) || !fs::create_directory(staged, error)) {
+        if (!error)
             error = std::make_error_code(std::errc::file_exists);
-            failed = staged;
-            return false;
-        }
+        return false;
     }
+    guard_.MadeByThisRun(staged);
     const auto dropStaged = [&] {
         RemoveWhole(staged, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
                                             .what = "Removing the safety copy this save staged",

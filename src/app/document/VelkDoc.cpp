@@ -665,6 +665,9 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     std::error_code cause;
     const NewStoreParts newStore{{versionFile_.Contents()}, true};
     const bool copied = Store.CopyStore(oldRoot, newRoot, prompt, &failed, &cause, newStore) != 0;
+    // The store there is this save's work now, made or written: a save that does not go through
+    // takes it back (UndoSaveIntoFolder).
+    guard_.MadeByThisRun(folder / velk::kStoreName);
     if (copied)
         Store.OpenStore(newRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     if (!copied || !Store.IsStoreOpen()) {

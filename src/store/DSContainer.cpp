@@ -271,7 +271,7 @@ DSContainer::Survey DSContainer::SurveyFolder(const std::string& folder, const s
             return survey;
         }
     }
-    if (!besideOpenStore && std::filesystem::exists(DSJournal::JournalPath(folder, name))) {
+    if (!besideOpenStore && DSJournal::Waits(folder, name)) {
         survey.problem = name + ".jnl waits to be finished";
         return survey;
     }

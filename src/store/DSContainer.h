@@ -179,6 +179,9 @@ public:
     // Whether the ".dir" file failed its checksum when read: some entry is not as written.
     // Nothing is refused for it; every record is checked as it is read, as ever.
     bool DirectoryDamaged() const { return !dir_.ChecksumHeld(); }
+    // What the open found of a journal written for other files, which it kept aside instead of
+    // replaying (DSJournal::TakeKeptAside); empty when nothing, and after it was taken once.
+    std::string TakeJournalKeptAside() { return journal_.TakeKeptAside(); }
     uint64_t ChangeCount() const { return dir_.ChangeCount() + index_.ChangeCount() + data_.ChangeCount(); }
 
     // The files, for the layer's own tests.

@@ -308,11 +308,15 @@ std::optional<std::string> DSCopyDocument::Read(const std::string& folder, const
     return ReadWhole(folder + "/" + FileName(name));
 }
 
-std::optional<std::string> DSCopyDocument::Settle(const std::string& folder, const std::string& name)
+std::optional<std::string> DSCopyDocument::Settle(const std::string& folder, const std::string& name,
+                                                  std::string* keptAside)
 {
     DSJournal journal;
     journal.SetPlace(folder, name);
-    if (!journal.Recover())
+    const bool recovered = journal.Recover();
+    if (keptAside)
+        *keptAside = journal.TakeKeptAside();
+    if (!recovered)
         return std::nullopt;
     const std::string next = folder + "/" + NextName(name);
     const std::string tagPath = folder + "/" + TagName(name);

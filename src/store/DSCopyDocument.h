@@ -65,8 +65,10 @@ public:
     static bool Promote(const std::string& folder, const std::string& name);
     // Finishes what a process that died left staged (the container's journal is finished
     // first: nothing may hold it), then reads the present document. None when there is none, it
-    // cannot be read, or it is not bound to the container.
-    static std::optional<std::string> Settle(const std::string& folder, const std::string& name);
+    // cannot be read, or it is not bound to the container. keptAside (when given) says a journal
+    // written for other files, kept aside instead of replayed (DSJournal::TakeKeptAside).
+    static std::optional<std::string> Settle(const std::string& folder, const std::string& name,
+                                             std::string* keptAside = nullptr);
     // The present document as it is, without settling anything.
     static std::optional<std::string> Read(const std::string& folder, const std::string& name);
     // Whether the present document is the one its binding names, by the document's checksum

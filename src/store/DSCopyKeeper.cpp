@@ -120,10 +120,10 @@ bool SameFile(const DSCopyKeeper::FileId& a, const DSCopyKeeper::FileId& b)
     return a.device == b.device && a.inode == b.inode;
 }
 
+// One written for other files waits for nothing here: the next open keeps it aside.
 bool JournalWaits(const std::string& folder, const std::string& name)
 {
-    std::error_code error;
-    return fs::exists(DSJournal::JournalPath(folder, name), error) || error;
+    return DSJournal::Waits(folder, name);
 }
 
 // Opens the three files of the container to write them through the journal, finishing a
@@ -241,6 +241,7 @@ bool DSCopyKeeper::OpenCopy()
     if (copyOpen_)
         return true;
     copyOpen_ = OpenForCommits(copyFolder_, name_, copyFiles_, copyJournal_);
+    SayKeptAside(copyJournal_);
     return copyOpen_;
 }
 
@@ -311,7 +312,27 @@ bool DSCopyKeeper::TakeRanges(const std::string& source, const std::array<uint64
     return result == DSJournal::Result::Committed || result == DSJournal::Result::CheckpointFailed;
 }
 
-bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name)
+bool DSCopyKeeper::OwnsFile(const std::string& file, const std::string& name)
+{
+    const std::string staged = velk::working::kStagedSuffix;
+    const std::string unstaged = file.ends_with(staged) ? file.substr(0, file.size() - staged.size()) : file;
+    for (const char* extension : kExtensions) {
+        if (unstaged == name + extension)
+            return true;
+    }
+    return unstaged == name + ".jnl" || unstaged == SealName(name) || DSCopyDocument::IsOurs(file, name) ||
+           unstaged == velk::working::kVersionFile;
+}
+
+void DSCopyKeeper::SayKeptAside(DSJournal& journal) const
+{
+    const std::string kept = journal.TakeKeptAside();
+    if (!kept.empty() && sink_)
+        sink_(kept);
+}
+
+bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name,
+                                  bool ownedOnly)
 {
     const auto ours = [&name](const std::string& file) {
         for (const char* extension : kExtensions) {
@@ -321,11 +342,13 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
         return file == name + ".jnl" || file == SealName(name) || file == SealName(name) + velk::working::kStagedSuffix ||
                DSCopyDocument::IsOurs(file, name);
     };
+    // What this step leaves alone: taken elsewhere, or (ownedOnly) a person's.
+    const auto leftAlone = [&](const std::string& file) { return ours(file) || (ownedOnly && !OwnsFile(file, name)); };
     std::error_code error;
     std::vector<std::string> names;
     for (fs::directory_iterator it(source, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string file = it->path().filename().string();
-        if (ours(file))
+        if (leftAlone(file))
             continue;
         if (!it->is_regular_file(error) || error)
             return false;
@@ -348,7 +371,7 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
         return false;
     for (fs::directory_iterator it(target, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string file = it->path().filename().string();
-        if (ours(file) || std::find(names.begin(), names.end(), file) != names.end())
+        if (leftAlone(file) || std::find(names.begin(), names.end(), file) != names.end())
             continue;
         if (!it->is_regular_file(error) || error || !DSFile::RemoveFile(target + "/" + file))
             return false;
@@ -394,7 +417,7 @@ bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copy
                !DSCopyDocument::Replace(copyFolder_, name_, *document)) {
         return false;
     }
-    return TakeOtherFiles(folder_, copyFolder_, name_);
+    return TakeOtherFiles(folder_, copyFolder_, name_, false);
 }
 
 bool DSCopyKeeper::OpenCopyIfMarked(const std::string& folder, const std::string& copyFolder, const std::string& name)
@@ -419,8 +442,10 @@ bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string&
     if (!log_.Unchanged()) {
         std::array<DSFile, 3> files;
         DSJournal journal;
-        const bool reverted = OpenForCommits(folder_, name_, files, journal) &&
-                              TakeRanges(copyFolder_, copyLengths_, log_.Changed(), name_, files, journal, {});
+        const bool opened = OpenForCommits(folder_, name_, files, journal);
+        SayKeptAside(journal);
+        const bool reverted =
+            opened && TakeRanges(copyFolder_, copyLengths_, log_.Changed(), name_, files, journal, {});
         // The container's files durable and its journal gone, or the journal left for the
         // container's next open.
         const bool finished = reverted ? journal.Detach() : (journal.Abandon(), false);
@@ -431,7 +456,7 @@ bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string&
         }
         log_.Mark(folder_, copyLengths_);
     }
-    return TakeOtherFiles(copyFolder_, folder_, name_);
+    return TakeOtherFiles(copyFolder_, folder_, name_, true);
 }
 
 namespace {
@@ -743,9 +768,12 @@ bool DSCopyKeeper::Discard(const std::string& copyFolder)
     return DSFile::RemoveFolder(aside) && DSFile::SyncFolder(parent);
 }
 
-bool DSCopyKeeper::FinishJournal(const std::string& folder, const std::string& name)
+bool DSCopyKeeper::FinishJournal(const std::string& folder, const std::string& name, std::string* keptAside)
 {
     DSJournal journal;
     journal.SetPlace(folder, name);
-    return journal.Recover();
+    const bool finished = journal.Recover();
+    if (keptAside)
+        *keptAside = journal.TakeKeptAside();
+    return finished;
 }

@@ -51,6 +51,9 @@ public:
 
     // The log the container's manager tells its changes to.
     DSChangeLog& Log() { return log_; }
+    // Where what the engineer is to read is said (a journal kept aside instead of replayed).
+    using MessageSink = std::function<void(const std::string&)>;
+    void SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }
 
     // The container in folder (closed, or its journal empty) and the copy in copyFolder hold
     // the same bytes now. False when their files cannot be looked at (nothing is marked then).
@@ -81,7 +84,8 @@ public:
     // With a document, that document becomes the copy's (DSCopyDocument) in the same step.
     bool UpdateCopy(const std::string& folder, const std::string& copyFolder, const std::string& name,
                     const std::string* document = nullptr);
-    // The container (closed) brought back to the copy.
+    // The container (closed) brought back to the copy: its files, and of the folder's other files
+    // those the store owns (OwnsFile); a file a person put in the folder stays as it is.
     bool RevertContainer(const std::string& folder, const std::string& copyFolder, const std::string& name);
     // Lets go of the copy's files: made durable, their journal removed. Whatever may move,
     // replace or read the copy whole comes after this.
@@ -114,8 +118,13 @@ public:
     bool Discard(const std::string& copyFolder);
 
     // Finishes a journal left in the folder by a process that died, so that the container's
-    // files hold every commit on their own. True when there was none or it was finished.
-    static bool FinishJournal(const std::string& folder, const std::string& name);
+    // files hold every commit on their own. True when there was none or it was finished, or
+    // kept aside as written for other files (keptAside, when given, then says so).
+    static bool FinishJournal(const std::string& folder, const std::string& name, std::string* keptAside = nullptr);
+    // Whether a file of a container's folder (or its copy's) is the store's own: the container's
+    // files and journal, the copy's document and seal, the version file a save writes there, and
+    // each of those staged under its name and the staged suffix. Any other is a person's.
+    static bool OwnsFile(const std::string& file, const std::string& name);
     // The name of the seal file in the copy's folder.
     static std::string SealName(const std::string& name) { return name + velk::working::kSealSuffix; }
 
@@ -160,10 +169,15 @@ private:
                            std::array<DSFile, 3>& targetFiles, DSJournal& targetJournal,
                            const BeforeCommit& beforeCommit);
     // The folder's files other than the container's, its journal and the seal, made the same
-    // in the target folder. False when the folder holds a folder of its own.
-    static bool TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name);
+    // in the target folder: all of them (False when the folder holds a folder of its own), or
+    // with ownedOnly those the store owns, every other file and folder left as it is.
+    static bool TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name,
+                               bool ownedOnly);
+    // Says the journal's kept-aside notice, if any.
+    void SayKeptAside(DSJournal& journal) const;
 
     DSChangeLog log_;
+    MessageSink sink_;
     bool marked_ = false;
     std::string folder_;      // the container's, as the log knows it
     std::string copyFolder_;  // the copy's, likewise

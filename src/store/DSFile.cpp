@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/TextFile.h"
@@ -265,6 +266,42 @@ void DSFile::StartWriting(uint64_t offset, uint64_t count)
 {
     if (fd_ >= 0 && !NoSync())
         ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+}
+
+namespace {
+
+std::optional<DSFile::Identity> IdentityFrom(int fd, const char* path, int flags)
+{
+    struct statx status {};
+    if (::statx(fd, path, flags, STATX_INO | STATX_BTIME, &status) != 0) {
+        // A system without statx: no birth time.
+        struct stat plain {};
+        if (errno != ENOSYS || ::fstatat(fd, path, &plain, flags) != 0)
+            return std::nullopt;
+        return DSFile::Identity{static_cast<uint64_t>(plain.st_dev), static_cast<uint64_t>(plain.st_ino), 0};
+    }
+    if (!(status.stx_mask & STATX_INO))
+        return std::nullopt;
+    DSFile::Identity id;
+    id.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+    id.inode = status.stx_ino;
+    if (status.stx_mask & STATX_BTIME)
+        id.born = int64_t(status.stx_btime.tv_sec) * 1000000000 + status.stx_btime.tv_nsec;
+    return id;
+}
+
+}  // namespace
+
+std::optional<DSFile::Identity> DSFile::IdentityOf() const
+{
+    if (fd_ < 0)
+        return std::nullopt;
+    return IdentityFrom(fd_, "", AT_EMPTY_PATH);
+}
+
+std::optional<DSFile::Identity> DSFile::IdentityAt(const std::string& path)
+{
+    return IdentityFrom(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW);
 }
 
 bool DSFile::RemoveFile(const std::string& path)

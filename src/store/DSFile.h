@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <sys/uio.h>
@@ -40,6 +41,20 @@ public:
     // Whether the file open here is still the one at its path (not replaced or removed since).
     bool StillAtItsPath() const;
     const std::string& Path() const { return path_; }
+
+    // Which file (or folder) a path names: the device and inode, and where the file system keeps
+    // one, the moment it was made (its birth time, nanoseconds; 0 where it keeps none). A copy is
+    // another file, though its bytes and times are the same; a file written in place stays the one.
+    struct Identity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t born = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    // The open file's; none when closed or the system cannot say.
+    std::optional<Identity> IdentityOf() const;
+    // What the path names, not following a link at its end; none when nothing is there.
+    static std::optional<Identity> IdentityAt(const std::string& path);
 
     // True when the calls succeeded; a short transfer is still true and callers compare the
     // count they get back.

@@ -6,16 +6,24 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
 #include "store/DSChangeLog.h"
 #include "store/DSChecksum.h"
 #include "store/DSFormat.h"
+#include "store/WorkingNames.h"
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'E', 'L', 'K', 'J', 'N', 'L', '1'};
+constexpr char kMagic[8] = {'V', 'E', 'L', 'K', 'J', 'N', 'L', '2'};
+// The earlier make's header, which names no files, and what every make's begins with.
+constexpr char kEarlierMagic[8] = {'V', 'E', 'L', 'K', 'J', 'N', 'L', '1'};
+constexpr size_t kMakePrefix = 7;
+constexpr uint64_t kEarlierHeaderSize = 64;
+constexpr size_t kHeaderCrcAt = 88;
+constexpr size_t kEarlierHeaderCrcAt = 40;
 constexpr size_t kRecordHeadSize = 24;
 constexpr size_t kRunHeadSize = 13;
 using velk::dsformat::GetBE64;
@@ -115,8 +123,79 @@ void DSJournal::Attach(DSFile& dir, DSFile& index, DSFile& data)
         files_[i]->GetSize(lengths_[i]);
 }
 
+namespace {
+
+// What a file at a journal's name is, by its header.
+enum class Header {
+    Torn,        // of ours, cut short or failing its CRC, or no more than the start of one
+    Earlier,     // of the earlier make, which names no files
+    Current,     // of this make: it names the files it was written for
+    UnknownMake,
+    NoJournal,
+};
+
+Header HeaderOf(const uint8_t* header, uint64_t size)
+{
+    const auto is = [&](const char (&magic)[8]) { return size >= 8 && std::memcmp(header, magic, 8) == 0; };
+    if (is(kMagic))
+        return size < DSJournal::kHeaderSize || Get32(header + kHeaderCrcAt) != Crc32(header, kHeaderCrcAt)
+                   ? Header::Torn
+                   : Header::Current;
+    if (is(kEarlierMagic))
+        return size < kEarlierHeaderSize || Get32(header + kEarlierHeaderCrcAt) != Crc32(header, kEarlierHeaderCrcAt)
+                   ? Header::Torn
+                   : Header::Earlier;
+    if (size < kMakePrefix)
+        return size == 0 || std::memcmp(header, kMagic, static_cast<size_t>(size)) == 0 ? Header::Torn
+                                                                                        : Header::NoJournal;
+    return std::memcmp(header, kMagic, kMakePrefix) == 0 ? Header::UnknownMake : Header::NoJournal;
+}
+
+// Whether the files at base (.dir, .ndx, .dat) are those a header of this make names.
+bool WrittenFor(const std::string& base, const uint8_t* header)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        const std::optional<DSFile::Identity> id = DSFile::IdentityAt(base + kExtensions[i]);
+        const uint64_t inode = GetBE64(header + 40 + 8 * i);
+        const auto born = static_cast<int64_t>(GetBE64(header + 64 + 8 * i));
+        // A birth time counts where both sides know it: a file made anew since may get the inode
+        // number of the one it replaced.
+        if (!id || id->inode != inode || (id->born != 0 && born != 0 && id->born != born))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DSJournal::Waits(const std::string& folder, const std::string& name)
+{
+    const std::string path = JournalPath(folder, name);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return static_cast<bool>(error);
+    DSFile journal;
+    uint64_t size = 0;
+    uint8_t header[kHeaderSize] = {};
+    // Read without taking it: a holder may be at work on it.
+    if (!journal.Open(path, DSFile::Disposition::OpenExisting, true, true) || !journal.GetSize(size))
+        return true;
+    size = std::min<uint64_t>(size, kHeaderSize);
+    if (!journal.ReadAll(0, header, static_cast<size_t>(size)))
+        return true;
+    switch (HeaderOf(header, size)) {
+    case Header::Torn:
+    case Header::Earlier: return true;
+    case Header::Current: return WrittenFor(folder + "/" + name, header);
+    case Header::UnknownMake:
+    case Header::NoJournal: break;
+    }
+    return false;
+}
+
 bool DSJournal::Recover()
 {
+    keptAside_.clear();
     std::error_code error;
     if (!std::filesystem::exists(path_, error))
         return true;
@@ -127,21 +206,71 @@ bool DSJournal::Recover()
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (!journal.ReadAll(0, bytes.data(), bytes.size()))
         return false;
+    journal.Close();
     const uint8_t* header = bytes.data();
-    if (size < kHeaderSize || std::memcmp(header, kMagic, sizeof kMagic) != 0 || Get32(header + 40) != Crc32(header, 40)) {
+    switch (HeaderOf(header, size)) {
+    case Header::Torn:
         // Torn while being made or renewed: no record was written behind it.
-        journal.Close();
         return RemoveDurably();
+    case Header::Earlier:
+        velk::WriteProgramLog(velk::Format("The data store journal %s of an earlier make names no files; it is "
+                                           "replayed over the files beside it.",
+                                           path_.c_str()));
+        return Replay(bytes, kEarlierHeaderSize);
+    case Header::Current:
+        if (!WrittenFor(base_, header))
+            return KeepAside("it was written for other files than those beside it");
+        return Replay(bytes, kHeaderSize);
+    case Header::UnknownMake: return KeepAside("it is of a make this program does not know");
+    case Header::NoJournal: break;
     }
-    const uint64_t salt = GetBE64(header + 8);
-    std::array<uint64_t, 3> lengths = {GetBE64(header + 16), GetBE64(header + 24), GetBE64(header + 32)};
+    return KeepAside("it is no journal of this program");
+}
 
+bool DSJournal::KeepAside(const char* why)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(folder_).lexically_normal();
+    if (folder.filename().empty())
+        folder = folder.parent_path();
+    const fs::path beside = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+    const std::string name = velk::working::kUnreplayedJournalPrefix + folder.filename().string() + ".jnl.";
+    for (int number = 1; number < 1000; ++number) {
+        const fs::path kept = beside / (name + std::to_string(number));
+        std::error_code ignored;
+        if (fs::exists(fs::symlink_status(kept, ignored)))
+            continue;
+        // Durable in both folders: a power cut must not bring it back beside the files.
+        if (!DSFile::RenamePath(path_, kept.string()) || !DSFile::SyncFolder(beside.string()) ||
+            !DSFile::SyncFolder(folder_))
+            return false;
+        keptAside_ = velk::Format("The journal %s was not replayed over the datastore files beside it: %s. It "
+                                  "changed nothing, and it is kept as %s.",
+                                  path_.c_str(), why, kept.string().c_str());
+        velk::WriteProgramLog(keptAside_);
+        return true;
+    }
+    return false;
+}
+
+std::string DSJournal::TakeKeptAside()
+{
+    return std::exchange(keptAside_, {});
+}
+
+bool DSJournal::Replay(const std::vector<uint8_t>& bytes, uint64_t start)
+{
+    // Both makes' headers begin with the salt and the lengths.
+    const uint64_t size = bytes.size();
+    const uint64_t salt = GetBE64(bytes.data() + 8);
+    std::array<uint64_t, 3> lengths = {GetBE64(bytes.data() + 16), GetBE64(bytes.data() + 24),
+                                       GetBE64(bytes.data() + 32)};
     std::array<DSFile, 3> files;
     for (int i = 0; i < 3; ++i) {
         if (!files[i].Open(base_ + kExtensions[i], DSFile::Disposition::OpenAlways, false))
             return false;
     }
-    uint64_t at = kHeaderSize;
+    uint64_t at = start;
     for (uint32_t number = 0; at + kRecordHeadSize <= size; ++number) {
         const uint8_t* head = bytes.data() + at;
         const uint64_t bodyLength = GetBE64(head + 12);
@@ -176,7 +305,6 @@ bool DSJournal::Recover()
         if (log_)
             log_->Resized(key_, i, lengths[i]);
     }
-    journal.Close();
     return RemoveDurably();
 }
 
@@ -192,20 +320,30 @@ bool DSJournal::WriteHeader(uint64_t salt)
     uint8_t header[kHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
     PutBE64(header + 8, salt);
-    for (size_t i = 0; i < lengths_.size(); ++i)
+    for (size_t i = 0; i < lengths_.size(); ++i) {
         PutBE64(header + 16 + 8 * i, lengths_[i]);
-    Set32(header + 40, Crc32(header, 40));
+        PutBE64(header + 40 + 8 * i, ids_.inodes[i]);
+        PutBE64(header + 64 + 8 * i, static_cast<uint64_t>(ids_.born[i]));
+    }
+    Set32(header + kHeaderCrcAt, Crc32(header, kHeaderCrcAt));
     return journal_.WriteAll(0, header, sizeof header) && journal_.Sync();
 }
 
 // Makes the journal: its header, durable, and its name in the folder, durable.
 bool DSJournal::Start()
 {
+    // The open left no journal here: one found now was put there since, and is kept as it is.
+    std::error_code error;
+    if ((std::filesystem::exists(path_, error) || error) && !KeepAside("it was put there while the files were open"))
+        return false;
     if (!journal_.Open(path_, DSFile::Disposition::OpenAlways, false) || !journal_.TruncateAt(0))
         return false;
     for (size_t i = 0; i < files_.size(); ++i) {
-        if (!files_[i]->GetSize(lengths_[i]))
+        const std::optional<DSFile::Identity> id = files_[i]->IdentityOf();
+        if (!files_[i]->GetSize(lengths_[i]) || !id)
             return false;
+        ids_.inodes[i] = id->inode;
+        ids_.born[i] = id->born;
     }
     salt_ = NewSalt();
     number_ = 0;
@@ -266,7 +404,9 @@ bool DSJournal::Detach()
     bool ok = true;
     if (started_) {
         ok = SyncFiles();
-        if (ok)
+        // Another file put in its place is not this journal's to remove: the next open keeps
+        // it aside.
+        if (ok && journal_.StillAtItsPath())
             ok = RemoveDurably();
         journal_.Close();
         started_ = false;

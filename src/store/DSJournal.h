@@ -52,7 +52,10 @@ bool WriteChangesDirectly(DSFileChanges& changes);
 //  3. The runs are written in place in the three files and cuts are made; nothing is synced.
 //  4. Checkpoint, once the journal holds kCheckpointBytes and when the container closes: the
 //     three files are made durable, then the journal gets a new header (new salt, the files'
-//     lengths) and is made durable, which empties it. On close the journal is removed instead.
+//     lengths and identities) and is made durable, which empties it. On close the journal is
+//     removed instead, unless another file was put in its place (that one is left for the next
+//     open). A journal starts (at the first commit after an open) where the open left none: a
+//     file found at its name then was put there since, and is kept aside as below.
 //     Records go under the new salt only once its header is durable. A checkpoint that fails
 //     is written to the program log; when its header could not be written the journal is
 //     dropped (its records are all in the durable files) and the next commit starts a new one,
@@ -60,24 +63,36 @@ bool WriteChangesDirectly(DSFileChanges& changes);
 //  5. A commit that grows the files by kDirectBytes or more (a bulk copy) checkpoints first,
 //     writes the growth, makes the grown files durable and logs only the in-place runs and the
 //     lengths, so bulk work writes its bytes once.
-// On open (Recover), a journal left behind is replayed: every record of its generation with a
-// sound CRC, in order up to the first that is not, is written into the files, then each file
-// is cut to the lengths of the last such record (or of the header), which also drops a tail
-// grown by a commit that never reached its record; the files are made durable and the journal
-// is removed. Replaying is idempotent, so a journal replayed twice changes nothing; its removal
-// is made durable all the same, since a journal found says the files were written since a seal
-// (DSCopyKeeper) vouched for them. A journal whose header is torn never got a record past it:
-// the files are already as committed and it is removed.
+// On open (Recover), a journal left behind is replayed only over the files it was written for:
+// its header names them by their identity as the header was written (each file's inode number,
+// and its birth time where the file system keeps one; not the device, which a share mounted
+// again changes, nor the lengths, which every commit and a power cut change). Over those files,
+// every record of its generation with a sound CRC, in order up to the first that is not, is
+// written into the files, then each file is cut to the lengths of the last such record (or of the
+// header), which also drops a tail grown by a commit that never reached its record; the files are
+// made durable and the journal is removed. Replaying is idempotent, so a journal replayed twice
+// changes nothing; its removal is made durable all the same, since a journal found says the files
+// were written since a seal (DSCopyKeeper) vouched for them. A journal whose header names other
+// files (another store's journal put there, or the files copied or replaced since) changes no
+// byte: it is moved, durably, beside the folder under a name of its own
+// (velk::working::kUnreplayedJournalPrefix, the folder's name, ".jnl" and a number), which nothing
+// removes, and TakeKeptAside says so; so is a file at the journal's name that is no journal of a
+// make this program knows. A journal of the earlier make ("VELKJNL1", which names no files) is replayed
+// as before: the files of a run of that make that died rely on it. A journal whose header is torn
+// never got a record past it: the files are already as committed and it is removed.
 //
 // Journal layout (integers big-endian):
-//   header (kHeaderSize bytes): "VELKJNL1", salt (8), lengths of .dir, .ndx, .dat (8 each),
-//     CRC-32 of the 40 bytes before it (4), zeros.
+//   header (kHeaderSize bytes): "VELKJNL2", salt (8), lengths of .dir, .ndx, .dat (8 each),
+//     inode numbers of .dir, .ndx, .dat (8 each), their birth times (8 each, nanoseconds since
+//     1970; 0: none kept), CRC-32 of the 88 bytes before it (4), zeros.
+//   header of the earlier make (64 bytes, records follow at 64): "VELKJNL1", salt (8), the three
+//     lengths (8 each), CRC-32 of the 40 bytes before it (4), zeros.
 //   record: salt (8), number (4, from 0 in each generation), body length (8), CRC-32 of these
 //     20 bytes and the body (4); body: the three new lengths (8 each), then runs: file (1:
 //     0 .dir, 1 .ndx, 2 .dat), offset (8), length (4), the bytes.
 class DSJournal {
 public:
-    static constexpr uint64_t kHeaderSize = 64;
+    static constexpr uint64_t kHeaderSize = 128;
     static constexpr uint64_t kCheckpointBytes = 4u << 20;
     static constexpr uint64_t kDirectBytes = 256u << 10;
     enum FileIndex { kDir = 0, kIndex = 1, kData = 2 };
@@ -94,9 +109,15 @@ public:
     void SetChangeLog(DSChangeLog* log) { log_ = log; }
     static std::string JournalPath(const std::string& folder, const std::string& name);
     // Finishes what a journal left behind, before the files are opened for use. True when
-    // there was none or it was replayed; false when it could not be read or replayed (the
-    // container must not be used then).
+    // there was none, it was replayed, or it was kept aside (written for other files); false
+    // when it could not be read, replayed or kept aside (the container must not be used then).
     bool Recover();
+    // Whether a journal waits at folder/NAME.jnl for the files beside it: one Recover would
+    // replay, or remove as torn; not one it would keep aside (written for other files).
+    static bool Waits(const std::string& folder, const std::string& name);
+    // What the last Recover kept aside, said for the engineer ("The journal ... was not
+    // replayed ..."), and forgotten; empty when it kept none.
+    std::string TakeKeptAside();
     // The three files, open, for the commits that follow.
     void Attach(DSFile& dir, DSFile& index, DSFile& data);
     // Checkpoints and removes the journal; the files stay open with their owners.
@@ -115,6 +136,16 @@ public:
     Result Commit(std::array<DSFileChanges, 3>& changes);
 
 private:
+    // The files the journal lies beside, as its header of this make names them.
+    struct FileIds {
+        std::array<uint64_t, 3> inodes{};
+        std::array<int64_t, 3> born{};
+    };
+    // The journal moved beside its folder, durably, under a name of its own; said in keptAside_.
+    bool KeepAside(const char* why);
+    // Replays the records behind the header (at start) over the files, then cuts them to the
+    // last sound record's lengths (or the header's).
+    bool Replay(const std::vector<uint8_t>& bytes, uint64_t start);
     bool Start();
     // Removes the journal, and its name from the folder durably.
     bool RemoveDurably();
@@ -134,6 +165,8 @@ private:
     DSFile journal_;
     std::array<DSFile*, 3> files_{};
     std::array<uint64_t, 3> lengths_{};  // the files' committed lengths
+    FileIds ids_;                        // the attached files', as the header names them
+    std::string keptAside_;
     uint64_t salt_ = 0;
     uint32_t number_ = 0;  // of the next record
     uint64_t end_ = 0;     // where the next record goes

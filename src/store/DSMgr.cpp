@@ -266,20 +266,28 @@ void DSMgr::EndGroupsOn(DSContainer* store)
 
 bool DSMgr::DSOpenStore(int32_t handle, std::string_view storeName)
 {
-    std::lock_guard lock(mutex_);
-    Client* client = FindClient(handle);
-    if (!client)
-        return false;
-    DSContainer* store = client->containers.OpenContainer(storeName);
-    if (!store) {
-        if (!client->containers.CreateContainer(storeName))
+    std::vector<std::string> messages;
+    const bool opened = [&] {
+        std::lock_guard lock(mutex_);
+        Client* client = FindClient(handle);
+        if (!client)
             return false;
-        store = client->containers.OpenContainer(storeName);
-        if (!store)
-            return false;
-    }
-    client->store = store;
-    return true;
+        DSContainer* store = client->containers.OpenContainer(storeName);
+        if (!store) {
+            if (!client->containers.CreateContainer(storeName))
+                return false;
+            store = client->containers.OpenContainer(storeName);
+            if (!store)
+                return false;
+        }
+        // A journal the open did not replay (written for other files) is said.
+        if (std::string kept = store->TakeJournalKeptAside(); !kept.empty())
+            messages.push_back(std::move(kept));
+        client->store = store;
+        return true;
+    }();
+    Show(std::move(messages));
+    return opened;
 }
 
 void DSMgr::DSCloseStore(int32_t handle, DSContainer::Closing closing)

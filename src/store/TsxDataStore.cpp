@@ -39,6 +39,8 @@ CTsxDataStore::CTsxDataStore() : engine_(std::make_unique<Engine>(*this))
     // Every manager call runs under the front end's lock: its boxes wait until that is let go.
     engine_->manager.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
     engine_->manager.DSSetChangeLog(&engine_->copyKeeper.Log());
+    // The keeper is called under the lock only.
+    engine_->copyKeeper.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
 }
 
 CTsxDataStore::~CTsxDataStore() = default;
@@ -594,7 +596,11 @@ std::optional<std::string> CTsxDataStore::CopyDocument(const std::filesystem::pa
 {
     Lock lock(*this);
     engine_->copyKeeper.Release();
-    return DSCopyDocument::Settle(copyFolder.string(), engine_->StoreName());
+    std::string keptAside;
+    std::optional<std::string> document = DSCopyDocument::Settle(copyFolder.string(), engine_->StoreName(), &keptAside);
+    if (!keptAside.empty())
+        DeferMessage(keptAside);
+    return document;
 }
 
 bool CTsxDataStore::SetCopyDocument(const std::filesystem::path& copyFolder, std::string_view document,
@@ -610,6 +616,11 @@ bool CTsxDataStore::SetCopyDocument(const std::filesystem::path& copyFolder, std
 bool CTsxDataStore::IsCopyDocumentFile(const std::string& fileName)
 {
     return DSCopyDocument::IsOurs(fileName, kStoreName);
+}
+
+bool CTsxDataStore::OwnsFolderFile(const std::string& fileName)
+{
+    return DSCopyKeeper::OwnsFile(fileName, kStoreName);
 }
 
 bool CTsxDataStore::IsCopyDocumentBound(const std::filesystem::path& copyFolder)
@@ -712,11 +723,23 @@ bool CTsxDataStore::DiscardCopy(const std::filesystem::path& copyFolder)
     return engine_->copyKeeper.Discard(copyFolder.string());
 }
 
-bool CTsxDataStore::FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+bool CTsxDataStore::FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                                       std::vector<std::filesystem::path>* replayed)
 {
     Lock lock(*this);
-    const bool store = DSCopyKeeper::FinishJournal(engine_->StoreFolder(rootDirectory), engine_->StoreName());
-    return DSCopyKeeper::FinishJournal(copyFolder.string(), engine_->StoreName()) && store;
+    bool finished = true;
+    for (const std::filesystem::path& folder : {std::filesystem::path(engine_->StoreFolder(rootDirectory)), copyFolder}) {
+        std::error_code error;
+        const bool waited = std::filesystem::exists(DSJournal::JournalPath(folder.string(), engine_->StoreName()), error);
+        std::string keptAside;
+        const bool done = DSCopyKeeper::FinishJournal(folder.string(), engine_->StoreName(), &keptAside);
+        finished = done && finished;
+        if (!keptAside.empty())
+            DeferMessage(keptAside);
+        else if (done && waited && replayed)
+            replayed->push_back(folder);
+    }
+    return finished;
 }
 
 // --- Files ---

@@ -317,7 +317,7 @@ public:
     // The store under sourceRoot (not held open by this front end) built anew under
     // destinationRoot (which holds no store), object by object, as CopyStore builds one: every
     // object it holds but the edit copies, and every listed device's, what it cannot give taken
-    // from lastSave. The store folder's other files go along. 1 when every object was copied;
+    // from lastSave. The store folder's version file goes along. 1 when every object was copied;
     // else 0, with failed and cause as CopyStore says them.
     int RebuildStore(const std::string& sourceRoot, const std::string& destinationRoot, LastSaveFallback& lastSave,
                      std::vector<std::string>* failed = nullptr, std::error_code* cause = nullptr);
@@ -390,6 +390,10 @@ public:
                                 std::error_code& error);
     // Whether a file of a store's or a copy's folder is the copy's document or a step of it.
     static bool IsCopyDocumentFile(const std::string& fileName);
+    // Whether a file of a store's or a copy's folder is the store's own (DSCopyKeeper::OwnsFile):
+    // its container files and journal, the copy's document and seal, the version file; any
+    // other is a person's, which a revert leaves as it is.
+    static bool OwnsFolderFile(const std::string& fileName);
     // Whether the copy's document is the one saved with it, by its checksum alone.
     static bool IsCopyDocumentBound(const std::filesystem::path& copyFolder);
     // Whether the copy's binding names the document with these bytes (another save's document
@@ -439,8 +443,10 @@ public:
     bool DiscardCopy(const std::filesystem::path& copyFolder);
     // Finishes what the journals left in the store's folder and the copy's by a program that
     // died, so that either can be copied over the other file by file. True when nothing was
-    // left or all of it was finished.
-    bool FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // left or all of it was finished. A journal written for other files is kept aside instead,
+    // and said. replayed (when given) gets the folders whose journal was replayed.
+    bool FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                            std::vector<std::filesystem::path>* replayed = nullptr);
 
 private:
     // Holds the front end's lock; messages deferred while it was held are shown once the

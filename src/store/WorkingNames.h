@@ -33,10 +33,19 @@ inline constexpr const char* kStoreStaging = ".velkdatastore.copy";
 inline constexpr const char* kStagedSuffix = ".new";
 // The seal a close leaves beside the safety copy: the store's name with this suffix.
 inline constexpr const char* kSealSuffix = ".seal";
+// A journal found beside files it was not written for is not replayed: it goes beside their
+// folder, under this prefix, the folder's name, ".jnl" and a number. Nothing removes it: it
+// may be the only record of another store's last changes.
+inline constexpr const char* kUnreplayedJournalPrefix = ".velk_unreplayed_";
 
 // No working name: earlier versions set a folder aside under its name with this suffix, which is
 // also what a person calls a copy kept by hand. Nothing removes it; an open asks before it takes
 // a missing store's or copy's name back from it.
 inline constexpr const char* kOldSuffix = ".old";
+
+// No working name either: the version file each save writes into the store's folder. The store
+// owns it as it owns its container's files: a revert puts it back with them, and leaves every
+// other file a person put in that folder as it is.
+inline constexpr const char* kVersionFile = "VelkVersion.txt";
 
 }  // namespace velk::working

@@ -83,8 +83,12 @@ public:
         const fs::path scratch = Folder("scratch");
         fs::remove_all(scratch);
         fs::create_directories(scratch / "velkdatastore");
-        for (const auto& entry : fs::directory_iterator(Copy(folder)))
-            fs::copy_file(entry.path(), scratch / "velkdatastore" / entry.path().filename());
+        // Not the journal the keeper holds open: its commits are in the files, and a journal
+        // copied beside other files is not replayed over them.
+        for (const auto& entry : fs::directory_iterator(Copy(folder))) {
+            if (entry.path().extension() != ".jnl")
+                fs::copy_file(entry.path(), scratch / "velkdatastore" / entry.path().filename());
+        }
         CTsxDataStore reader;
         EXPECT_GE(reader.OpenStore(scratch.string() + "/", "velkdatastore"), 0);
         std::string data;

@@ -949,6 +949,12 @@ void PutStoreFiles(const fs::path& from, const fs::path& to)
                       fs::copy_options::overwrite_existing);
 }
 
+void MoveStoreFilesWithJournal(const fs::path& from, const fs::path& to)
+{
+    for (const char* extension : {".dir", ".ndx", ".dat", ".jnl"})
+        fs::rename(StoreFilesOf(from).string() + extension, StoreFilesOf(to).string() + extension);
+}
+
 Session OpenAndClose(SavedWorkTest& t, const fs::path& folder, int answer)
 {
     Session session;

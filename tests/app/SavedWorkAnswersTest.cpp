@@ -355,8 +355,10 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
             case 3: CutInHalf(store); break;
             case 4: FlipAByte(store); break;
             case 5:
+                // Left by a run killed there: its journal waits beside the files it was written
+                // for (a copy of the folder, below, carries it beside others).
                 fs::remove_all(store);
-                fs::copy(killed, store, fs::copy_options::recursive);
+                fs::rename(KilledStore(t, lastSave), store);
                 break;
             default: break;
             }

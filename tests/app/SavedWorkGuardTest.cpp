@@ -1,7 +1,9 @@
 // What the guard weighs as a save, and what an open leaves alone: a store whose journal waits is
 // another save than its three files, a safety copy's document goes only where it is kept
 // elsewhere too, and folders a person named like the program's working folders are nobody's to
-// remove (SavedWork.h).
+// remove (SavedWork.h). What nothing weighs is destroyed by no step either: a journal is replayed
+// only over the files it was written for, a close leaves what a person put in the store folder,
+// and a permit of one's own work covers only what this run made.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,8 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "SavedWork.h"
 #include "app/document/DocFiles.h"
+#include "app/document/DocPaths.h"
 #include "app/document/DocumentStore.h"
 #include "app/document/OpenRecovery.h"
 #include "app/document/SafetyCopyFolder.h"
@@ -45,6 +50,12 @@ bool KeptAnywhere(const fs::path& folder, const fs::path& backups, const std::st
     return false;
 }
 
+uint64_t Inode(const fs::path& file)
+{
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_ino) : 0;
+}
+
 // The files of files (as FilesBelow lists them) that lie below folder, named from there.
 std::map<std::string, std::string> Below(const std::map<std::string, std::string>& files, const fs::path& folder)
 {
@@ -69,7 +80,8 @@ TEST_F(SavedWorkTest, APutBackBesideAStoreWhoseJournalWaitsLeavesTheLastSaveWhol
     const fs::path killed = KilledStore(*this, folder);
     ASSERT_TRUE(fs::exists(killed / "velkdatastore.jnl"));
     fs::remove_all(folder / "velkdatastore");
-    fs::copy(killed, folder / "velkdatastore", fs::copy_options::recursive);
+    // Moved, not copied: a journal waits only beside the files it was written for.
+    fs::rename(killed, folder / "velkdatastore");
     const std::optional<std::string> found = StoreBytes(folder / "velkdatastore");
     sessionBackups = folder.string() + "-backups";
     std::string messages;
@@ -490,6 +502,7 @@ TEST_F(SavedWorkTest, EachPrimitiveThatDestroysTakesTheGuardsPermit)
         {"the copy removed", [&](const SavePermit& p) { store.DiscardCopy(root, p); }},
     };
     const std::map<std::string, std::string> before = FilesBelow(folder);
+    guard.MadeByThisRun(older);
     const SavePermit other = guard.MayGoOn({.kind = Kind::OwnWork, .what = "Another step", .doomed = older});
     // Weighed without the folder's copy, the store is kept nowhere else.
     const SavePermit refused =
@@ -546,6 +559,7 @@ TEST_F(SavedWorkTest, APrimitiveKeepsAnEarlierRunsLeftoverUnderItsWorkingName)
         auto doc = NewDocument();
         DocumentStore store(doc->Store);
         const SaveGuard guard(store, [] { return std::string(); });
+        guard.MadeByThisRun(folder / "velkdatastore_copy");
         row.use(folder, store,
                 guard.MayGoOn({.kind = Kind::OwnWork, .what = row.what, .doomed = folder / "velkdatastore_copy"}));
         const std::map<std::string, std::string> after = FilesBelow(folder);
@@ -590,6 +604,7 @@ TEST_F(SavedWorkTest, TheCopysCommitAndRevertTakeTheGuardsPermit)
         DocumentStore store(doc->Store);
         const SaveGuard guard(store, [] { return std::string(); });
         const std::map<std::string, std::string> before = FilesBelow(folder);
+        guard.MadeByThisRun(older);
         const SavePermit other = guard.MayGoOn({.kind = Kind::OwnWork, .what = "Another step", .doomed = older});
         const SavePermit refused =
             guard.MayGoOn({.what = "A step the guard refuses", .doomed = folder / "velkdatastore", .quiet = true});
@@ -693,6 +708,200 @@ TEST_F(SavedWorkTest, TheRecoveryMovesOnlyAsItsTableAllows)
                        "store kept beside the copy\""),
               std::string::npos)
         << log;
+}
+
+// The journal of another store (left by a run of it that died) put beside the store's files, or
+// the safety copy's, while the document is closed: the open replays it over neither, keeps it
+// beside the folder as it is, says so, and opens the last save without a question.
+TEST_F(SavedWorkTest, AJournalOfAnotherStoreIsKeptAsideNotReplayed)
+{
+    const fs::path other = Folder("other");
+    MakeLastSave(other, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path journal = KilledStore(*this, other) / "velkdatastore.jnl";
+    const std::optional<std::string> bytes = ReadBinaryFile(journal);
+    ASSERT_TRUE(bytes);
+    for (const std::string place : {"velkdatastore", "velkdatastore_copy"}) {
+        SCOPED_TRACE(place);
+        const fs::path folder = Folder("beside-" + place);
+        MakeLastSave(folder);
+        fs::copy_file(journal, folder / place / "velkdatastore.jnl");
+        std::string messages;
+        // No to any question keeps the store as the open finds it.
+        EXPECT_EQ(NextSession(folder, messages, IDNO), "the last save") << messages;
+        const fs::path kept = folder / (".velk_unreplayed_" + place + ".jnl.1");
+        EXPECT_EQ(ReadBinaryFile(kept), bytes);
+        EXPECT_FALSE(fs::exists(folder / place / "velkdatastore.jnl"));
+        EXPECT_NE(messages.find("was not replayed over the datastore files beside it"), std::string::npos) << messages;
+        EXPECT_NE(messages.find(kept.string()), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("Do you want"), std::string::npos) << messages;
+    }
+}
+
+// The same journal put into the store of the open document by another program: a Save As opens
+// that store again to copy it and replays nothing over it. Every device goes along whole, and the
+// journal is kept beside the old folder and said.
+TEST_F(SavedWorkTest, AJournalPutIntoTheOpenStoreIsNotReplayedByASaveAs)
+{
+    const fs::path other = Folder("other");
+    MakeLastSave(other, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path journal = KilledStore(*this, other) / "velkdatastore.jnl";
+    const fs::path folder = Folder("open");
+    MakeLastSave(folder);
+    auto doc = NewDocument();
+    test::Prompts().Reset();
+    ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    // Written whole under another name and renamed into place, as programs write files.
+    const fs::path put = folder / "velkdatastore" / "velkdatastore.jnl";
+    fs::copy_file(journal, put.string() + ".part");
+    fs::rename(put.string() + ".part", put);
+    for (int i = 0; i < 8; ++i)
+        test::Prompts().AnswerMessage(IDOK);
+    const fs::path target = Folder("saved-as");
+    fs::create_directories(target);
+    EXPECT_EQ(doc->OnSaveDocument(DocIn(target)), 1);
+    std::string said;
+    for (const std::string& text : test::Prompts().Texts())
+        said += text + "\n";
+    test::Prompts().Reset();
+    EXPECT_EQ(Describe(Listed(*doc), kLast), "the last save") << said;
+    doc->OnCloseDocument();
+    const fs::path kept = folder / ".velk_unreplayed_velkdatastore.jnl.1";
+    EXPECT_EQ(ReadBinaryFile(kept), ReadBinaryFile(journal));
+    EXPECT_NE(said.find(kept.string()), std::string::npos) << said;
+    std::string messages;
+    EXPECT_EQ(NextSession(target, messages), "the last save") << messages;
+    EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+}
+
+// A file and a folder a person put in the store folder are no part of the store: a close leaves
+// them as they are, whether it puts the store back by what changed (nothing edited, or an edit
+// dropped) or by the copy taking the store's place (a copy replaced by one alike, which this run
+// does not vouch for).
+TEST_F(SavedWorkTest, WhatAPersonPutInTheStoreFolderOutlivesTheClose)
+{
+    const struct {
+        const char* what;
+        bool edit;
+        bool copyReplaced;
+    } rows[] = {
+        {"nothing edited", false, false},
+        {"an edit dropped", true, false},
+        {"the copy replaced by one alike", false, true},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path folder = Folder("person" + std::to_string(run++));
+        MakeLastSave(folder);
+        auto doc = NewDocument();
+        test::Prompts().Reset();
+        ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+        const fs::path store = folder / "velkdatastore";
+        ASSERT_TRUE(WriteBinaryFile(store / "notes.txt", "the engineer's notes"));
+        fs::create_directory(store / "drawings");
+        ASSERT_TRUE(WriteBinaryFile(store / "drawings" / "rack.txt", "rack 1"));
+        const std::map<std::string, std::string> own = {{"notes.txt", "the engineer's notes"},
+                                                        {"drawings/rack.txt", "rack 1"}};
+        if (row.edit)
+            Become(*doc, kNew);
+        const fs::path copyData = folder / "velkdatastore_copy" / "velkdatastore.dat";
+        if (row.copyReplaced) {
+            fs::copy_file(copyData, copyData.string() + ".alike");
+            fs::rename(copyData.string() + ".alike", copyData);
+        }
+        const uint64_t copied = Inode(copyData);
+        for (int i = 0; i < 8; ++i)
+            test::Prompts().AnswerMessage(IDOK);
+        doc->OnCloseDocument();
+        std::string said;
+        for (const std::string& text : test::Prompts().Texts())
+            said += text + "\n";
+        test::Prompts().Reset();
+        // Which way the store went back: the copy in its place, or its own files.
+        EXPECT_EQ(Inode(store / "velkdatastore.dat") == copied, row.copyReplaced);
+        std::map<std::string, std::string> found;
+        for (const auto& [name, bytes] : FilesBelow(store)) {
+            if (name == "notes.txt" || name.starts_with("drawings/"))
+                found[name] = bytes;
+        }
+        EXPECT_TRUE(found == own) << said;
+        std::string messages;
+        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+        EXPECT_EQ(ReadBinaryFile(store / "notes.txt"), "the engineer's notes");
+    }
+}
+
+// A save's whole copy is staged under the working name an earlier run's save cut short may have
+// left taken: that folder goes to a numbered removal name, whole, never removed on the save's word.
+TEST_F(SavedWorkTest, ASaveKeepsAnEarlierRunsStagedCopyAside)
+{
+    const fs::path folder = Folder("saved");
+    MakeLastSave(folder);
+    const fs::path target = Folder("target");
+    fs::create_directories(target);
+    fs::copy(folder / "velkdatastore_copy", target / "velkdatastore_copy.new", fs::copy_options::recursive);
+    const std::map<std::string, std::string> leftover = FilesBelow(target / "velkdatastore_copy.new");
+    auto doc = NewDocument();
+    test::Prompts().Reset();
+    ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    for (int i = 0; i < 8; ++i)
+        test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(doc->OnSaveDocument(DocIn(target)), 1);
+    doc->OnCloseDocument();
+    test::Prompts().Reset();
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(target))
+        kept = kept || (entry.path().filename().string().starts_with(".velk_gone_velkdatastore_copy.new.") &&
+                        FilesBelow(entry.path()) == leftover);
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(fs::exists(target / "velkdatastore_copy.new"));
+}
+
+// A permit of one's own work covers only what this run made, while it is still the one made (also
+// under the name it was renamed to): asked for an earlier run's folder it is refused as a fault of
+// the program, and for a folder put where this run's was, refused. The store of new documents'
+// permit covers that store and its copy and nothing else in their root.
+TEST_F(SavedWorkTest, PermitsOnAStepsWordCoverOnlyWhatTheyName)
+{
+    auto doc = NewDocument();
+    DocumentStore store(doc->Store);
+    const SaveGuard guard(store, [] { return std::string(); });
+    using Kind = SaveGuard::Step::Kind;
+    const fs::path made = Folder("made");
+    const fs::path renamed = Folder("made-renamed");
+    const fs::path replaced = Folder("replaced");
+    const fs::path earlier = Folder("earlier");
+    for (const fs::path& path : {made, replaced, earlier})
+        fs::create_directories(path);
+    guard.MadeByThisRun(made);
+    guard.MadeByThisRun(replaced);
+    fs::rename(made, renamed);
+    fs::rename(replaced, Folder("replaced-elsewhere"));
+    fs::create_directories(replaced);
+    const fs::path defaultRoot = LocalPath(kDefaultRoot);
+    const struct {
+        const char* what;
+        Kind kind;
+        fs::path doomed;
+        bool granted;
+        bool fault;
+    } rows[] = {
+        {"this run's folder, renamed", Kind::OwnWork, renamed, true, false},
+        {"a folder put where this run's was", Kind::OwnWork, replaced, false, false},
+        {"an earlier run's folder", Kind::OwnWork, earlier, false, true},
+        {"the store of new documents", Kind::NewDocuments, defaultRoot / "velkdatastore", true, false},
+        {"a folder beside it", Kind::NewDocuments, defaultRoot / "documents", false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::ExpectedProgramFaults faults;
+        const SavePermit permit = guard.MayGoOn({.kind = row.kind, .what = row.what, .doomed = row.doomed});
+        EXPECT_EQ(static_cast<bool>(permit), row.granted);
+        EXPECT_EQ(faults.Reported().size(), row.fault ? 1u : 0u) << faults.Text();
+    }
+    const SavePermit root = guard.MayGoOn({.kind = Kind::NewDocuments, .what = "A new document", .doomed = defaultRoot});
+    EXPECT_TRUE(root.Covers(defaultRoot / "velkdatastore") && root.Covers(defaultRoot / "velkdatastore_copy"));
+    EXPECT_FALSE(root.Covers(defaultRoot / "documents"));
 }
 
 }  // namespace velk

@@ -64,7 +64,7 @@ public:
     bool RevertToCopy(const std::string&, const SavePermit&) override { return false; }
     CTsxDataStore::CopySealed SealCopy(const std::string&) override { return CTsxDataStore::CopySealed::Failed; }
     CTsxDataStore::CopySeal TakeCopySeal(const std::string&, bool) override { return CTsxDataStore::CopySeal::None; }
-    bool FinishLeftJournals(const std::string&) override { return true; }
+    std::vector<std::filesystem::path> FinishLeftJournals(const std::string&) override { return {}; }
     std::optional<std::string> CopyDocument(const fs::path&) override { return std::nullopt; }
     bool CheckStoreFolder(const fs::path&, std::string&) override { return true; }
     bool DiscardCopy(const std::string&, const SavePermit&) override { return false; }
@@ -454,6 +454,8 @@ TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
 
 TEST_F(StoreBackupsTest, RevertCopyKeepsTheSafetyCopy)
 {
+    // As a save that did not go through takes back the store it wrote.
+    guard.MadeByThisRun(documentFolder / "velkdatastore");
     EXPECT_EQ(safetyCopy.RevertToLeftCopy(store.root, {}, SaveGuard::Step::Kind::OwnWork),
               SafetyCopyFolder::LeftCopyRevert::Reverted);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");

@@ -220,8 +220,10 @@ TEST_F(CopyKeeperTest, UpdatesAndRevertsByteForByteByWhatChanged)
         ASSERT_TRUE(keeper.RevertContainer(StoreDir(), CopyDir(), kName));
         EXPECT_EQ(Files(StoreFolder()), saved);
         EXPECT_EQ(Files(CopyFolder()), saved);
+        // The version file is the store's, and comes back; a file a person put there stays.
         EXPECT_TRUE(fs::exists(StoreFolder() / "VelkVersion.txt"));
-        EXPECT_FALSE(fs::exists(StoreFolder() / "unsaved.txt"));
+        EXPECT_EQ(test::ReadFileBytes(StoreFolder() / "unsaved.txt"), "unsaved");
+        fs::remove(StoreFolder() / "unsaved.txt");
         EXPECT_EQ(Problems(), std::vector<std::string>{});
         EXPECT_TRUE(keeper.IsEqual(StoreDir(), CopyDir(), kName));
         objects = savedObjects;

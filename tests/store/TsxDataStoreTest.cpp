@@ -242,8 +242,9 @@ TEST_F(TsxDataStoreTest, AStoreClosedToBeReplacedFinishesItsLastCommitWhenOpened
 
     store.CloseStoreToReplace();
     EXPECT_TRUE(std::filesystem::exists(folder / "velkdatastore.jnl"));
+    // In place, as a power cut leaves the files: the journal is theirs.
     for (const auto& [file, bytes] : synced)
-        ASSERT_TRUE(WriteBinaryFile(file, bytes));
+        test::WriteFileBytes(file, bytes);
     ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
     EXPECT_EQ(Read("RLP 1"), after);
     EXPECT_FALSE(std::filesystem::exists(folder / "velkdatastore.jnl"));

@@ -144,6 +144,8 @@ void BackupRestore::RestoreDataStoreFromBackup()
     const fs::path staging = localRoot / kRestoreStagingName;
     std::string lacks;
     bool guarded = false;
+    // Only the staging this restore made is its own to remove.
+    bool madeStaging = false;
     if (restored) {
         // A backup's lock file names whoever held the folder then, and a safety copy belongs to
         // the folder it was made in: the current lock stays, and the open makes a new copy. A
@@ -162,7 +164,10 @@ void BackupRestore::RestoreDataStoreFromBackup()
                                                               .root = localRoot,
                                                               .wholeFolder = true}));
         failed = staging;
-        restored = !IsFolder(staging) && CopyContents(backup, staging, exclude, error, failed) &&
+        madeStaging = !IsFolder(staging) && fs::create_directory(staging, error);
+        if (madeStaging)
+            safetyCopy_.Guard().MadeByThisRun(staging);
+        restored = madeStaging && CopyContents(backup, staging, exclude, error, failed) &&
                    SyncFolderTree(staging, error) && SyncFolder(localRoot, error);
         if (restored && !HoldsWholeSave(staging, fileName, lacks))
             restored = false;
@@ -178,9 +183,10 @@ void BackupRestore::RestoreDataStoreFromBackup()
         if (restored && !guarded)
             restored = SwapInRestoredFolder(localRoot, staging, backup, error);
     }
-    RemoveWhole(staging, safetyCopy_.Guard().MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
-                                                      .what = "Removing the restore's copy of the backup",
-                                                      .doomed = staging}));
+    if (madeStaging)
+        RemoveWhole(staging, safetyCopy_.Guard().MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
+                                                          .what = "Removing the restore's copy of the backup",
+                                                          .doomed = staging}));
     store_.OpenStore(restored ? root : openRoot);
     // The guard said why nothing was changed.
     if (guarded)

@@ -296,6 +296,7 @@ std::string DatedBackups::MakeBackup(const std::string& source, std::string name
         failure.error.assign(errno, std::generic_category());
         return {};
     }
+    safetyCopy_.Guard().MadeByThisRun(working);
     bool made = BuildBackup(source, working, false, lastSave, failure);
     if (made) {
         failure.failed = folder / name;

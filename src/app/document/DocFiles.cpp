@@ -281,6 +281,58 @@ std::vector<fs::path> CopyOnlyFiles(const fs::path& copy)
     return files;
 }
 
+namespace {
+
+// The names of the folder's entries that its store does not own.
+std::vector<fs::path> EntriesNotOwned(const fs::path& folder, std::error_code& error)
+{
+    std::vector<fs::path> names;
+    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (!CTsxDataStore::OwnsFolderFile(it->path().filename().string()))
+            names.push_back(it->path().filename());
+    }
+    return names;
+}
+
+}  // namespace
+
+bool CarryEntriesNotOwned(const fs::path& store, const fs::path& copy, std::error_code& error)
+{
+    // No store folder (gone, or something else under its name): nothing in it to carry.
+    if (!IsFolder(store))
+        return true;
+    const std::vector<fs::path> kept = EntriesNotOwned(store, error);
+    const std::vector<fs::path> carried = error ? std::vector<fs::path>() : EntriesNotOwned(copy, error);
+    if (error)
+        return false;
+    bool removed = false;
+    for (const fs::path& name : carried) {
+        if (std::find(kept.begin(), kept.end(), name) == kept.end()) {
+            RemoveAll(copy / name);
+            removed = true;
+        }
+    }
+    for (const fs::path& name : kept) {
+        const fs::path from = store / name;
+        const fs::path to = copy / name;
+        if (fs::is_regular_file(fs::symlink_status(from, error))) {
+            // Whole or not at all, durable: written aside, then renamed.
+            const std::optional<std::string> bytes = ReadBinaryFile(from, error);
+            if (bytes)
+                WriteBinaryFileIfChanged(to, *bytes, error);
+        } else if (!error) {
+            RemoveAll(to);
+            fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+            if (!error && IsFolder(to))
+                SyncFolderTree(to, error);
+            removed = true;
+        }
+        if (error)
+            return false;
+    }
+    return !removed || SyncFolder(copy, error);
+}
+
 // The document file at target made to hold the bytes of from (the safety copy's document). A
 // hard link put in place by a rename needs no room on the disk, so a full disk does not stop
 // it; where links cannot be made, the bytes are written.

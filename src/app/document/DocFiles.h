@@ -63,6 +63,13 @@ bool ReplaceFolder(const std::filesystem::path& staged, const std::filesystem::p
 void PutBackSetAside(const std::filesystem::path& target, const std::function<SavePermit(const std::filesystem::path&)>& guard);
 // The files of a safety copy's folder that are no store files: its document and the seal.
 std::vector<std::filesystem::path> CopyOnlyFiles(const std::filesystem::path& copy);
+// What the store folder at store holds that its store does not own (CTsxDataStore::OwnsFolderFile:
+// a file or folder a person put there) made the same in the safety copy at copy, each whole, and
+// what of that kind the copy holds and the store does not removed: the copy that takes the
+// store's place then leaves the folder's other entries as they were. Nothing to do where store is
+// no folder. False (the copy may hold some of them) when one could not be copied.
+bool CarryEntriesNotOwned(const std::filesystem::path& store, const std::filesystem::path& copy,
+                          std::error_code& error);
 // The document file at target made to hold bytes, the safety copy's document at from. Where a
 // document of other bytes is there, the permit must cover it.
 bool RestoreDocumentFile(const std::filesystem::path& from, const std::string& bytes, const std::filesystem::path& target,

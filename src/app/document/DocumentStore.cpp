@@ -112,9 +112,11 @@ bool DocumentStore::DiscardCopy(const std::string& root, const SavePermit& permi
            store_.DiscardCopy(SafetyCopyOf(root));
 }
 
-bool DocumentStore::FinishLeftJournals(const std::string& root)
+std::vector<fs::path> DocumentStore::FinishLeftJournals(const std::string& root)
 {
-    return store_.FinishLeftJournals(root, SafetyCopyOf(root));
+    std::vector<fs::path> replayed;
+    store_.FinishLeftJournals(root, SafetyCopyOf(root), &replayed);
+    return replayed;
 }
 
 }  // namespace velk

@@ -32,7 +32,7 @@ public:
     bool RevertToCopy(const std::string& root, const SavePermit& permit) override;
     CTsxDataStore::CopySealed SealCopy(const std::string& root) override;
     CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk) override;
-    bool FinishLeftJournals(const std::string& root) override;
+    std::vector<std::filesystem::path> FinishLeftJournals(const std::string& root) override;
     bool DiscardCopy(const std::string& root, const SavePermit& permit) override;
     bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) override
     {

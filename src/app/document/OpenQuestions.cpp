@@ -141,23 +141,30 @@ bool OpenQuestions::FinishJournals(const std::string& folder)
     for (const char* place : {kStoreName, kSafetyCopyName}) {
         std::error_code error;
         if (fs::exists(local / place / (std::string(kStoreName) + ".jnl"), error))
-            waiting.push_back(JoinPath(WithSlash(folder), place));
+            waiting.push_back(place);
     }
-    // Each folder whole on its own first: the one may be copied over the other file by file.
-    store_.FinishLeftJournals(folder);
+    // Each folder whole on its own first: the one may be copied over the other file by file. A
+    // journal written for other files is kept aside instead, which the store said.
+    const std::vector<fs::path> replayed = store_.FinishLeftJournals(folder);
     std::string finished;
-    bool storeFinished = false;
+    std::string keptAside;
     for (const std::string& place : waiting) {
         std::error_code error;
-        if (fs::exists(LocalPath(place) / (std::string(kStoreName) + ".jnl"), error))
-            continue;
-        finished += (finished.empty() ? "" : " and ") + place;
-        storeFinished = storeFinished || place == JoinPath(WithSlash(folder), kStoreName);
+        const std::string text = JoinPath(WithSlash(folder), place);
+        if (std::any_of(replayed.begin(), replayed.end(), [&](const fs::path& p) { return p.filename() == place; }))
+            finished += (finished.empty() ? "" : " and ") + text;
+        else if (!fs::exists(local / place / (std::string(kStoreName) + ".jnl"), error))
+            keptAside += (keptAside.empty() ? "" : " and ") + text;
     }
+    std::string changed;
     if (!finished.empty())
-        backups_.SetChangedBefore(
-            Format("The journal a run that ended abruptly left in %s was finished", finished.c_str()));
-    return storeFinished;
+        changed = Format("The journal a run that ended abruptly left in %s was finished", finished.c_str());
+    if (!keptAside.empty())
+        changed += Format("%s journal found in %s, written for other files, was kept aside unreplayed",
+                          changed.empty() ? "The" : "; the", keptAside.c_str());
+    if (!changed.empty())
+        backups_.SetChangedBefore(changed);
+    return std::any_of(replayed.begin(), replayed.end(), [](const fs::path& p) { return p.filename() == kStoreName; });
 }
 
 bool OpenQuestions::Ask(Question question, Finding finding, const std::string& path, const std::string& folder)

@@ -34,18 +34,16 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
     // The safety copy is what a close puts back: it is replaced only by a complete copy, with
     // its document, durable before its name says it is there.
     const fs::path staged = root / working::kStagedCopy;
-    // A stage a commit cut short left is no save: a save is one only once its copy takes the
-    // copy's name, and until then the store holds what the stage was copied from.
-    if (IsFolder(staged)) {
-        RemoveWhole(staged, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
-                                            .what = "Removing the safety copy a save cut short had staged",
-                                            .doomed = staged}));
-        if (IsFolder(staged)) {
+    // A stage left under the name (a commit cut short, of this run or an earlier one) goes to a
+    // numbered removal name, which the open's tidying removes where the guard allows: it is
+    // no save of its own, but nothing removes it on this step's word.
+    failed = staged;
+    if (!KeepEarlierLeftover(staged) || !fs::create_directory(staged, error)) {
+        if (!error)
             error = std::make_error_code(std::errc::file_exists);
-            failed = staged;
-            return false;
-        }
+        return false;
     }
+    guard_.MadeByThisRun(staged);
     const auto dropStaged = [&] {
         RemoveWhole(staged, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
                                             .what = "Removing the safety copy this save staged",
@@ -277,11 +275,15 @@ bool SafetyCopyFolder::RebuildFromLastSave(const std::string& root, LastSaveFall
                                               .doomed = work}));
     };
     // What an earlier run left under the working name is kept aside, never taken for this one's.
-    if (!KeepEarlierLeftover(work))
-        return false;
     std::vector<std::string> failed;
     std::error_code cause;
-    if (!store_.RebuildStore(root, work, lastSave, failed, cause)) {
+    if (!KeepEarlierLeftover(work) || !fs::create_directory(work, cause)) {
+        if (!cause)
+            cause = std::make_error_code(std::errc::file_exists);
+    } else {
+        guard_.MadeByThisRun(work);
+    }
+    if (cause || !store_.RebuildStore(root, work, lastSave, failed, cause)) {
         dropWork();
         std::string text = Format("Saving the configuration was not done: the datastore in %s was damaged while the "
                                   "document was open, and it could not be saved anew device by device (%s). Nothing "
@@ -304,7 +306,10 @@ bool SafetyCopyFolder::RebuildFromLastSave(const std::string& root, LastSaveFall
                                               .doomed = local / kStoreName,
                                               .replacement = work / kStoreName,
                                               .root = local});
-    const bool replaced = permit && ReplaceFolder(work / kStoreName, local / kStoreName, permit);
+    // What a person put in the store folder goes along, as a revert carries it.
+    std::error_code error;
+    const bool replaced = permit && CarryEntriesNotOwned(local / kStoreName, work / kStoreName, error) &&
+                          ReplaceFolder(work / kStoreName, local / kStoreName, permit);
     dropWork();
     return replaced;
 }
@@ -419,11 +424,13 @@ bool SafetyCopyFolder::PutCopyInStoresPlace(const std::string& root, const std::
     if (StoreHoldsFiles(root) && !StorePassesChecks(root, problem) && keepDamagedStore_ &&
         !keepDamagedStore_(root, false))
         return false;
-    if (!PutBackDocument(root, documentPath, permit) || !ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit))
+    // What a person put in the store folder goes along with the copy that takes its place.
+    std::error_code error;
+    if (!CarryEntriesNotOwned(local / kStoreName, local / kSafetyCopyName, error) ||
+        !PutBackDocument(root, documentPath, permit) || !ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit))
         return false;
     for (const fs::path& file : CopyOnlyFiles(local / kStoreName))
         RemoveFile(file);
-    std::error_code error;
     return SyncFolder(local / kStoreName, error);
 }
 

@@ -87,6 +87,12 @@ bool IsFolderThere(const fs::path& path)
     return fs::is_directory(path, error);
 }
 
+// The same path as the file system resolves it, whether or not anything is there.
+bool SamePath(const fs::path& a, const fs::path& b)
+{
+    return ResolvedPath(a) == ResolvedPath(b);
+}
+
 bool SameFile(const fs::path& a, const fs::path& b)
 {
     std::error_code error;
@@ -351,17 +357,52 @@ SavePermit SaveGuard::MayGoOn(const Step& step) const
         return WeighsSave(step) ? granted : SavePermit::Refused(step.what);
     }
     case Step::Kind::Commit: return WeighsCommit(step) ? granted : SavePermit::Refused(step.what);
-    case Step::Kind::NewDocuments:
-        if (IsSameOrInside(step.doomed, LocalPath(kDefaultRoot)))
-            return granted;
-        ReportProgramFault(Format("%s was not done: %s is no folder of new documents.", step.what.c_str(),
-                                  step.doomed.string().c_str()));
-        return SavePermit::Refused(step.what);
-    case Step::Kind::OwnWork:
-        WriteProgramLog(Format("%s: %s goes, made by this step and relied on by nothing.", step.what.c_str(),
-                               step.doomed.string().c_str()));
-        return granted;
+    case Step::Kind::NewDocuments: return NewDocumentsPermit(step);
+    case Step::Kind::OwnWork: return OwnWorkPermit(step);
     }
+    return SavePermit::Refused(step.what);
+}
+
+SavePermit SaveGuard::NewDocumentsPermit(const Step& step) const
+{
+    const fs::path root = LocalPath(kDefaultRoot);
+    const fs::path store = root / kStoreName;
+    const fs::path copy = root / kSafetyCopyName;
+    if (SamePath(step.doomed, root))
+        return SavePermit(step.what, {store, copy, step.document});
+    if (SamePath(step.doomed, store) || SamePath(step.doomed, copy))
+        return SavePermit(step.what, {step.doomed, step.document});
+    ReportProgramFault(Format("%s was not done: %s is not the store of new documents or its safety copy.",
+                              step.what.c_str(), step.doomed.string().c_str()));
+    return SavePermit::Refused(step.what);
+}
+
+void SaveGuard::MadeByThisRun(const fs::path& path) const
+{
+    if (const std::optional<DSFile::Identity> id = DSFile::IdentityAt(path.string()))
+        made_.push_back({path, *id});
+}
+
+SavePermit SaveGuard::OwnWorkPermit(const Step& step) const
+{
+    const std::optional<DSFile::Identity> id = DSFile::IdentityAt(step.doomed.string());
+    // Nothing there: nothing to destroy.
+    if (!id)
+        return SavePermit::Refused(step.what);
+    if (std::any_of(made_.begin(), made_.end(), [&](const Made& made) { return made.id == *id; })) {
+        WriteProgramLog(Format("%s: %s goes, made by this run and relied on by nothing.", step.what.c_str(),
+                               step.doomed.string().c_str()));
+        return SavePermit(step.what, {step.doomed, step.document});
+    }
+    // Made here by this run, but another is there now: whatever put it there may rely on it.
+    if (std::any_of(made_.begin(), made_.end(), [&](const Made& made) { return SamePath(made.path, step.doomed); })) {
+        WriteProgramLog(Format("%s was not done: %s is no longer what this run made there.", step.what.c_str(),
+                               step.doomed.string().c_str()));
+        return SavePermit::Refused(step.what);
+    }
+    ReportProgramFault(Format("%s was not done: %s was not made by this run, and what an earlier run left is never "
+                              "removed on a step's word.",
+                              step.what.c_str(), step.doomed.string().c_str()));
     return SavePermit::Refused(step.what);
 }
 

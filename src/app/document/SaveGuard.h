@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/document/SavePermit.h"
+#include "store/DSFile.h"
 #include "store/DSFileDigest.h"
 
 namespace velk {
@@ -47,11 +48,13 @@ public:
             // here. The store's records are weighed by the commit as it takes them.
             Commit,
             // The store of new documents and its copy, under the default root: no save is kept
-            // there.
+            // there. Granted for that store, that copy, or the default root for both (the permit
+            // then covers the two and nothing else in the root).
             NewDocuments,
-            // What the very operation that asks made a moment ago, which nothing relies on yet (a
-            // save that did not go through takes back the store and copy it made, a backup that
-            // could not be finished goes): granted, and written to velk.log.
+            // What this run made, which nothing relies on yet (a save that did not go through takes
+            // back the store and copy it made, a backup that could not be finished goes): granted
+            // only for a path registered as made by this run (MadeByThisRun) that is still the
+            // one made, and written to velk.log. What an earlier run left is never removed so.
             OwnWork,
         };
         Kind kind = Kind::Weigh;
@@ -83,6 +86,11 @@ public:
     bool DestroysNoSave(const Step& step, std::filesystem::path& keptIn) const;
     // The backup folder whose named backups keep saves; empty when none is set.
     std::filesystem::path BackupFolder() const;
+    // Registers what this run just made at path (a folder under a working name of its own, or a
+    // store a save wrote), with its identity now, as a lock file is known by the handle that
+    // made it: an OwnWork step may destroy it while it is still that one, even once renamed.
+    // Registering weighs nothing, so the guard's users, which hold it const, may.
+    void MadeByThisRun(const std::filesystem::path& path) const;
     // Whether the document doomed keeps bound to its store, if any, is whole elsewhere too.
     bool KeepsDocumentElsewhere(const Step& step) const { return DocumentKeptElsewhere(step, NamedBackups()); }
 
@@ -127,11 +135,19 @@ private:
     bool WeighsDocumentFile(const Step& step, const std::vector<std::filesystem::path>& backups) const;
     bool WeighsCommit(const Step& step) const;
     void SayRefused(const Step& step, const std::string& text) const;
+    // The permits of the kinds granted on what the step names, not on bytes weighed.
+    SavePermit NewDocumentsPermit(const Step& step) const;
+    SavePermit OwnWorkPermit(const Step& step) const;
 
     StoreAccess& store_;
     std::function<std::string()> backupFolder_;
     std::function<bool(const std::string&)> checkDocument_;
     mutable DSFileDigests* kept_ = nullptr;
+    struct Made {
+        std::filesystem::path path;
+        DSFile::Identity id;
+    };
+    mutable std::vector<Made> made_;
 };
 
 }  // namespace velk

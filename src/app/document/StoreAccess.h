@@ -47,7 +47,9 @@ public:
     virtual CTsxDataStore::CopySealed SealCopy(const std::string& root) = 0;
     // With leaveOnDisk the seal stays for SafetyCopyFolder::DropSeal.
     virtual CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk = false) = 0;
-    virtual bool FinishLeftJournals(const std::string& root) = 0;
+    // The journals a run that died left in the store and the copy finished (one written for
+    // other files kept aside instead, and said): the folders whose journal was replayed.
+    virtual std::vector<std::filesystem::path> FinishLeftJournals(const std::string& root) = 0;
     // The document kept with the copy in copyFolder (CTsxDataStore::CopyDocument); none where
     // the store keeps none.
     virtual std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) = 0;

@@ -699,6 +699,9 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     const fs::path oldCopy = velk::LocalPath(oldRoot) / velk::kSafetyCopyName;
     LastSaveFallback lastSave{velk::docfiles::IsFolder(oldCopy) ? oldCopy : fs::path(), {}, {}};
     const bool copied = Store.CopyStore(oldRoot, newRoot, prompt, &failed, &cause, newStore, &lastSave) != 0;
+    // The store there is this save's work now, made or written: a save that does not go through
+    // takes it back (UndoSaveIntoFolder).
+    guard_.MadeByThisRun(folder / velk::kStoreName);
     if (copied)
         Store.OpenStore(newRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     if (!copied || !Store.IsStoreOpen()) {

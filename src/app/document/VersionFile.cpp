@@ -10,12 +10,13 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "store/WorkingNames.h"
 
 namespace velk {
 
 namespace {
 
-constexpr const char* kVersionFileName = "VelkVersion.txt";
+constexpr const char* kVersionFileName = working::kVersionFile;
 
 }  // namespace
 

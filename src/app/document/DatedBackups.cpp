@@ -384,20 +384,31 @@ bool DatedBackups::KeepFolderInRecoveryBackup(const std::string& root, bool with
     LastSaveSource asItIs;
     asItIs.storeAlone = !withDocument;
     asItIs.copyDocument = withCopyDocument;
-    return KeepAsItIs(root, kRecoverySuffix, asItIs, {});
+    return !KeepAsItIs(root, kRecoverySuffix, asItIs, {}).empty();
 }
 
-bool DatedBackups::KeepDamagedStoreInRecoveryBackup(const std::string& root)
+bool DatedBackups::KeepDamagedStoreInRecoveryBackup(const std::string& root, bool withCopyDocument, std::string* backup)
 {
     LastSaveSource asItIs;
     asItIs.storeAlone = true;
     asItIs.damagedStore = true;
-    return KeepAsItIs(root, kDamagedRecoverySuffix, asItIs,
-                      "Its datastore fails its checks and is kept as it was found; it cannot be restored as it is.");
+    asItIs.copyDocument = withCopyDocument;
+    const char* holds = "Its datastore fails its checks and is kept as it was found; it cannot be restored as it is.";
+    const std::string made = KeepAsItIs(root, kDamagedRecoverySuffix, asItIs, backup ? std::string() : holds);
+    if (backup)
+        *backup = made;
+    return !made.empty();
 }
 
-bool DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
-                              const std::string& holds)
+std::string DatedBackups::DamagedStoreKeptText(const std::string& backup, const std::string& root)
+{
+    return Format("The backup %s keeps the datastore in %s as it was found, failing its checks: it cannot be restored "
+                  "as it is.",
+                  backup.c_str(), WithSlash(root).c_str());
+}
+
+std::string DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
+                                     const std::string& holds)
 {
     const std::string name = FreeName(root, clock_(), suffix);
     // Copied closed; an open that asks about another folder leaves the open store as it is.
@@ -406,7 +417,7 @@ bool DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const
     Failure failure;
     const std::string target = MakeBackup(FolderOfPath(root), name, asItIs, failure);
     ReportBackup(!target.empty(), target, false, failure, true, holds);
-    return !target.empty();
+    return target;
 }
 
 bool DatedBackups::KeepReplacedSaves(const std::string& root, std::vector<std::string>& kept, Failure& failure)

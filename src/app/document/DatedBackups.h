@@ -71,10 +71,17 @@ public:
     // What the open changed before its recovery backups (a journal finished), said instead of
     // "Nothing was changed" where one cannot be made; empty: nothing.
     void SetChangedBefore(std::string what) { changedBefore_ = std::move(what); }
-    // A store that fails its checks kept as it is, with the folder's document files, in a
-    // recovery backup whose name says so ("_AUTOSAVE_DAMAGED"): every other record in it may
-    // still hold a device's configuration. A restore refuses it, saying why.
-    bool KeepDamagedStoreInRecoveryBackup(const std::string& root);
+    // A store that fails its checks kept as it is, with the folder's document files (and, with
+    // withCopyDocument, the safety copy's as KeepFolderInRecoveryBackup keeps it), in a recovery
+    // backup whose name says so ("_AUTOSAVE_DAMAGED"): every other record in it may still hold a
+    // device's configuration. A restore refuses it, saying why. Where backup is given it gets
+    // the backup's path, and the report says only that the backup completed: the caller says
+    // what it holds.
+    bool KeepDamagedStoreInRecoveryBackup(const std::string& root, bool withCopyDocument = false,
+                                          std::string* backup = nullptr);
+    // What a backup made by KeepDamagedStoreInRecoveryBackup of root holds, in the engineer's
+    // words.
+    static std::string DamagedStoreKeptText(const std::string& backup, const std::string& root);
     // "No recovery backup could be made in <folder>: <why>. Nothing was changed; ..."
     std::string RecoveryFailureText(const Failure& failure) const;
     // The contents of the folder source into the folder target, without the lock file, the
@@ -120,8 +127,9 @@ private:
         bool copyDocument = false;
     };
     // A recovery backup of the folder root as it is, named with suffix; holds is said after its
-    // name.
-    bool KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs, const std::string& holds);
+    // name. Its path, or empty when it could not be made (that was said).
+    std::string KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
+                           const std::string& holds);
     LastSaveSource LastSaveOf(const std::string& source, int mode, int event, const std::string& documentPath);
     bool BuildBackup(const std::string& source, const std::filesystem::path& to, bool withSafetyCopy,
                      const LastSaveSource& lastSave, Failure& failure);

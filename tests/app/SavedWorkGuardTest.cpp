@@ -30,21 +30,6 @@
 namespace velk {
 namespace {
 
-bool KeptAnywhere(const fs::path& folder, const fs::path& backups, const std::string& document)
-{
-    for (const fs::path& file : {folder / "plant.vlk", folder / "velkdatastore_copy" / "velkdatastore.vlk"}) {
-        if (ReadBinaryFile(file) == document)
-            return true;
-    }
-    // A backup holds the copy's document under its name in the copy where the copy kept the only
-    // one.
-    for (const fs::path& backup : BackupFoldersIn(backups)) {
-        if (ReadBinaryFile(backup / "plant.vlk") == document || ReadBinaryFile(backup / "velkdatastore.vlk") == document)
-            return true;
-    }
-    return false;
-}
-
 // The files of files (as FilesBelow lists them) that lie below folder, named from there.
 std::map<std::string, std::string> Below(const std::map<std::string, std::string>& files, const fs::path& folder)
 {

@@ -44,6 +44,12 @@ public:
         std::error_code error;
         std::filesystem::path failed;
         std::string reason;
+        // The folder backed up could not be read, or what was read of it is no whole save: no
+        // other backup folder, and no space freed, would make the backup.
+        bool inSource = false;
+        // Whether the backup folder stood in the way (written to, full, unreachable), so that
+        // another one, or space freed, may make the backup.
+        bool BackupFolderAtFault() const { return reason.empty() && !inSource; }
         // The text that says so, the path that failed in the form of folder when it lies there.
         std::string Text(std::string_view folder = {}) const;
     };
@@ -66,7 +72,8 @@ public:
     // true when the backup was made whole (holding a document file too, unless withDocument is
     // false: the document is missing or damaged, and the store is what is kept). withCopyDocument:
     // the document the safety copy keeps goes with it, under its name there ("velkdatastore.vlk"),
-    // where the copy keeps the only one of it.
+    // where the copy keeps the only one of it. A store folder that holds no files has nothing to
+    // keep: the backup then holds the documents alone.
     bool KeepFolderInRecoveryBackup(const std::string& root, bool withDocument = true, bool withCopyDocument = false);
     // What the open changed before its recovery backups (a journal finished), said instead of
     // "Nothing was changed" where one cannot be made; empty: nothing.
@@ -125,6 +132,8 @@ private:
         bool damagedStore = false;
         // The safety copy's document goes into the backup too, under its own name.
         bool copyDocument = false;
+        // The store folder holds no files: the backup holds the documents alone.
+        bool noStore = false;
     };
     // A recovery backup of the folder root as it is, named with suffix; holds is said after its
     // name. Its path, or empty when it could not be made (that was said).

@@ -219,12 +219,20 @@ bool DSCopyDocument::WriteDurable(const std::string& path, std::string_view byte
 std::optional<std::string> DSCopyDocument::BindingOf(const std::string& folder, const std::string& name)
 {
     const std::optional<std::string> document = ReadWhole(folder + "/" + FileName(name));
-    const std::optional<std::string> directory = ReadWhole(folder + "/" + name + kExtensions[0]);
-    const std::optional<std::string> index = ReadWhole(folder + "/" + name + kExtensions[1]);
-    if (!document || !directory || !index)
+    if (!document)
+        return std::nullopt;
+    return BindingOf(*document, folder, name);
+}
+
+std::optional<std::string> DSCopyDocument::BindingOf(std::string_view document, const std::string& containerFolder,
+                                                     const std::string& name)
+{
+    const std::optional<std::string> directory = ReadWhole(containerFolder + "/" + name + kExtensions[0]);
+    const std::optional<std::string> index = ReadWhole(containerFolder + "/" + name + kExtensions[1]);
+    if (!directory || !index)
         return std::nullopt;
     std::string out(kBindingMagic, sizeof kBindingMagic);
-    Put(out, Crc32(document->data(), document->size()), 4);
+    Put(out, Crc32(document.data(), document.size()), 4);
     Put(out, directory->size(), 8);
     Put(out, Crc32(directory->data(), directory->size()), 4);
     Put(out, index->size(), 8);
@@ -263,6 +271,13 @@ bool DSCopyDocument::BindingNames(const std::string& folder, const std::string& 
     uint64_t crc = 0;
     return binding->compare(0, sizeof kBindingMagic, kBindingMagic, sizeof kBindingMagic) == 0 && Get(field, crc, 4) &&
            crc == Crc32(document.data(), document.size());
+}
+
+bool DSCopyDocument::BindsContainerIn(const std::string& folder, const std::string& name, std::string_view document,
+                                     const std::string& containerFolder)
+{
+    const std::optional<std::string> binding = ReadWhole(folder + "/" + BindingName(name));
+    return binding && binding == BindingOf(document, containerFolder, name);
 }
 
 bool DSCopyDocument::WriteIntoNewCopy(const std::string& folder, const std::string& name, std::string_view bytes)

@@ -78,6 +78,12 @@ public:
     // Whether the binding names the document with these bytes (by its checksum); false without
     // a binding.
     static bool BindingNames(const std::string& folder, const std::string& name, std::string_view document);
+    // Whether the binding names the document with these bytes and the container files in
+    // containerFolder as they are now: the document was saved together with that container. A
+    // copy whose own container was damaged since still tells which container its document was
+    // saved with.
+    static bool BindsContainerIn(const std::string& folder, const std::string& name, std::string_view document,
+                                 const std::string& containerFolder);
 
 private:
     static std::string Encode(const Tag& tag);
@@ -89,6 +95,9 @@ private:
     // The binding of the present document to the container as its files are now; none when
     // they cannot be read.
     static std::optional<std::string> BindingOf(const std::string& folder, const std::string& name);
+    // The binding of a document to the container files in containerFolder as they are now.
+    static std::optional<std::string> BindingOf(std::string_view document, const std::string& containerFolder,
+                                                const std::string& name);
     // Writes it (durable; the caller syncs the folder).
     static bool Bind(const std::string& folder, const std::string& name);
     // Whether the present document is bound to the container (true without a binding).

@@ -633,6 +633,12 @@ bool CTsxDataStore::CopyBindingNames(const std::filesystem::path& copyFolder, st
     return DSCopyDocument::BindingNames(copyFolder.string(), kStoreName, document);
 }
 
+bool CTsxDataStore::CopyBindingNamesStore(const std::filesystem::path& copyFolder,
+                                          const std::filesystem::path& storeFolder, std::string_view document)
+{
+    return DSCopyDocument::BindsContainerIn(copyFolder.string(), kStoreName, document, storeFolder.string());
+}
+
 bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
 {
     return DSContainer::CheckFolder(folder.string(), kStoreName, problem, &DSMgr::RecordText);

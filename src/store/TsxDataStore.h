@@ -399,6 +399,11 @@ public:
     // Whether the copy's binding names the document with these bytes (another save's document
     // may stand in the copy's place while the binding still names the one saved with it).
     static bool CopyBindingNames(const std::filesystem::path& copyFolder, std::string_view document);
+    // Whether the copy's binding names the document with these bytes and the store files in
+    // storeFolder as they are now: the document was saved together with that store, whatever has
+    // become of the copy's own store files since.
+    static bool CopyBindingNamesStore(const std::filesystem::path& copyFolder, const std::filesystem::path& storeFolder,
+                                      std::string_view document);
     // Whether the store in the folder (the store's own folder, or a copy's) is whole: its
     // files there, its checksums held and every object's record sound. problem says what was
     // found. Reads only.

@@ -832,6 +832,21 @@ bool LastSavePartsKept(const fs::path& folder, const fs::path& backups, const st
                                     [&](const fs::path& f) { return ReadBinaryFile(f) == document; });
 }
 
+bool KeptAnywhere(const fs::path& folder, const fs::path& backups, const std::string& document)
+{
+    for (const fs::path& file : {folder / "plant.vlk", folder / "velkdatastore_copy" / "velkdatastore.vlk"}) {
+        if (ReadBinaryFile(file) == document)
+            return true;
+    }
+    for (const fs::path& backup : BackupFoldersIn(backups)) {
+        for (const char* name : {"plant.vlk", "velkdatastore.vlk"}) {
+            if (ReadBinaryFile(backup / name) == document)
+                return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 // Runs change in a process of its own, as another program on the same computer would, and waits

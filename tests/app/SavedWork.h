@@ -233,6 +233,9 @@ bool LastSaveKept(const fs::path& folder, const fs::path& backups, const std::st
 // document file of a backup).
 bool LastSavePartsKept(const fs::path& folder, const fs::path& backups, const std::string& store,
                        const std::string& document);
+// A document's bytes in the folder's document file or the copy's document, or in a backup's
+// document file or its copy of the copy's document (where the copy kept the only one).
+bool KeptAnywhere(const fs::path& folder, const fs::path& backups, const std::string& document);
 
 // How another process writes a file of a document folder while the document is open there.
 enum class OtherWrite {

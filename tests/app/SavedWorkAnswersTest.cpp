@@ -303,13 +303,77 @@ TEST_F(SavedWorkTest, ARestoreFinishedWithoutItsSetAsideFolderKeepsTheRestoredFi
     EXPECT_FALSE(fs::exists(in));
 }
 
+// The store failing its checks (a byte of its data changed, its data cut) or removed, and the
+// safety copy failing its checks too (its index lost), beside a document file of another save:
+// the copy's document is the only whole part of the last save. The open offers it, Yes putting it
+// back and No keeping the document file, and either way what can still be read of the store
+// opens, as said; nothing the open says blames the backup folder, which is fine.
+TEST_F(SavedWorkTest, AStoreAndCopyThatFailTheirChecksBesideAnotherSavesDocumentStillOpen)
+{
+    const fs::path older = Folder("older");
+    MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const std::string olderDocument = *ReadBinaryFile(older / "plant.vlk");
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> store;
+    } rows[] = {
+        {"a byte of the store changed", FlipAByte},
+        {"store cut", CutInHalf},
+        {"store removed", [](const fs::path& store) { fs::remove_all(store); }},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        for (const int answer : {IDYES, IDNO}) {
+            SCOPED_TRACE(std::string(row.what) + (answer == IDYES ? ", Yes" : ", No"));
+            const fs::path folder = Folder("both-damaged" + std::to_string(run++));
+            MakeLastSave(folder);
+            const std::string document = *ReadBinaryFile(folder / "plant.vlk");
+            row.store(folder / "velkdatastore");
+            fs::remove(folder / "velkdatastore_copy" / "velkdatastore.ndx");
+            fs::copy_file(older / "plant.vlk", folder / "plant.vlk", fs::copy_options::overwrite_existing);
+            const bool storeThere = fs::exists(folder / "velkdatastore");
+            sessionBackups = folder.string() + "-backups";
+            const Session session = OpenAndClose(*this, folder, answer);
+            EXPECT_TRUE(session.opened) << session.said;
+            EXPECT_EQ(session.said.find("what can still be read of the datastore opens") != std::string::npos,
+                      storeThere)
+                << session.said;
+            EXPECT_EQ(session.said.find("backup folder"), std::string::npos) << session.said;
+            EXPECT_TRUE(ReadBinaryFile(folder / "plant.vlk") == (answer == IDYES ? document : olderDocument))
+                << session.said;
+            EXPECT_TRUE(KeptAnywhere(folder, sessionBackups, document)) << session.said;
+        }
+    }
+    sessionBackups.clear();
+}
+
+// The document file damaged while the safety copy fails its checks (its index lost) and the store
+// holds the last save whole: the copy's document, the one saved with that store, is offered back,
+// and Yes opens the last save.
+TEST_F(SavedWorkTest, ADamagedDocumentBesideTheWholeStoreIsGivenBackFromACopyThatFailsItsChecks)
+{
+    const fs::path folder = Folder("damaged-document");
+    MakeLastSave(folder);
+    const std::string document = *ReadBinaryFile(folder / "plant.vlk");
+    fs::resize_file(folder / "plant.vlk", document.size() / 2);
+    fs::remove(folder / "velkdatastore_copy" / "velkdatastore.ndx");
+    sessionBackups = folder.string() + "-backups";
+    std::string messages;
+    EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+    EXPECT_NE(messages.find("cannot be read: Unexpected file format. The safety copy"), std::string::npos) << messages;
+    EXPECT_TRUE(ReadBinaryFile(folder / "plant.vlk") == document) << messages;
+    sessionBackups.clear();
+}
+
 namespace {
 
 // Random folder states, each opened with Yes and with No to every question, closed and opened
 // again: afterwards the last save's store is whole in the store, the copy or a backup, beside
 // the last save's document (and where the two lay apart, each is still somewhere), a folder the
 // engineer made is as it was unless a question named it, and what opens is the last save or is
-// said. What went wrong, or nothing; it makes no test assertions, as it may run where it mounts
+// said. What the open says is true: what it says opens does open, and the backup folder (which
+// is fine) is never blamed; and Yes opens the last save where it lies whole in the folder. What
+// went wrong, or nothing; it makes no test assertions, as it may run where it mounts
 // file systems of its own.
 std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsigned seed, int states)
 {
@@ -324,7 +388,7 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
         return "the last save was not made";
 
     const char* const stores[] = {"last", "older", "missing", "cut", "flipped", "journal waits"};
-    const char* const documents[] = {"last", "older", "missing"};
+    const char* const documents[] = {"last", "older", "missing", "damaged"};
     const char* const copies[] = {"sealed", "unsealed", "older", "missing", "older document", "older store files",
                                   "missing its .ndx"};
     const char* const places[] = {"in place", "cp -a", "cp -r", "touch"};
@@ -338,9 +402,11 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
     int lost = 0;
     int unsaid = 0;
     int touched = 0;
+    int untrue = 0;
+    int refused = 0;
     std::string report;
     for (int state = 0; state < states; ++state) {
-        const int s = pick(6), d = pick(3), c = pick(7), p = pick(4), b = pick(3), h = pick(3);
+        const int s = pick(6), d = pick(4), c = pick(7), p = pick(4), b = pick(3), h = pick(3);
         const std::string what = Format("store %s, document %s, copy %s, %s, %s%s", stores[s], documents[d],
                                         copies[c], places[p], backups[b], byHand[h]);
         for (const int answer : {IDYES, IDNO}) {
@@ -366,6 +432,8 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
                 fs::copy_file(older / "plant.vlk", built / "plant.vlk", fs::copy_options::overwrite_existing);
             if (d == 2)
                 fs::remove(built / "plant.vlk");
+            if (d == 3)
+                fs::resize_file(built / "plant.vlk", lastDocument.size() / 2);
             switch (c) {
             case 1: fs::remove(copy / "velkdatastore.seal"); break;
             case 2:
@@ -412,27 +480,48 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
             const fs::path ownFolder = handMade.empty() ? fs::path() : folder / handMade.filename();
             const std::map<std::string, std::string> own = handMade.empty() ? std::map<std::string, std::string>()
                                                                            : FilesBelow(ownFolder);
+            // The last save whole in the folder: its store, and its document there or in the copy.
+            const bool wholeInFolder =
+                StoreBytes(folder / "velkdatastore") == lastStore &&
+                (ReadBinaryFile(folder / "plant.vlk") == lastDocument ||
+                 ReadBinaryFile(folder / "velkdatastore_copy" / "velkdatastore.vlk") == lastDocument);
+            const std::string where = what + (answer == IDYES ? ", Yes" : ", No");
             std::string said;
             for (int session = 0; session < 2; ++session) {
                 const Session opened = OpenAndClose(t, folder, answer);
                 said += opened.said;
+                const bool saidItOpens = opened.said.find("what can still be read of") != std::string::npos;
+                const bool blamedBackups = opened.said.find("choose another backup folder") != std::string::npos;
+                const bool refusedWhole = session == 0 && answer == IDYES && wholeInFolder && !opened.opened;
+                std::string faults;
+                if (saidItOpens && !opened.opened)
+                    faults += ": said what can be read opens, then opened nothing";
+                if (blamedBackups)
+                    faults += ": blamed the backup folder, which is fine";
+                untrue += faults.empty() ? 0 : 1;
+                if (refusedWhole) {
+                    ++refused;
+                    faults += ": opened nothing, though the last save was whole in the folder";
+                }
+                if (!faults.empty())
+                    report += where + faults + "\n" + opened.said;
                 // Said once is enough: the next session opens what the first one said it made.
                 if (((inFolder && !opened.found.empty() && opened.found != "the last save") ||
                      opened.found.starts_with("a mix")) &&
                     said.empty()) {
                     ++unsaid;
-                    report += what + (answer == IDYES ? ", Yes" : ", No") + ": opened " + opened.found + " unsaid\n";
+                    report += where + ": opened " + opened.found + " unsaid\n";
                 }
             }
             if ((hadLastSave && !LastSaveKept(folder, t.sessionBackups, lastStore, lastDocument)) ||
                 (hadParts && !LastSavePartsKept(folder, t.sessionBackups, lastStore, lastDocument))) {
                 ++lost;
-                report += what + (answer == IDYES ? ", Yes" : ", No") + ": the last save was lost\n" + said;
+                report += where + ": the last save was lost\n" + said;
             }
             if (!handMade.empty() && FilesBelow(ownFolder) != own &&
                 said.find(ownFolder.filename().string()) == std::string::npos) {
                 ++touched;
-                report += what + (answer == IDYES ? ", Yes" : ", No") + ": the engineer's " +
+                report += where + ": the engineer's " +
                           ownFolder.filename().string() + " changed unasked\n" + said;
             }
             fs::remove_all(folder);
@@ -441,8 +530,8 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
     }
     t.sessionBackups.clear();
     std::printf("seed %u: %d states, %d answers tried, %d saves lost, %d other saves opened unsaid, %d of the "
-                "engineer's folders changed unasked\n",
-                seed, states, tried, lost, unsaid, touched);
+                "engineer's folders changed unasked, %d untrue words, %d whole last saves refused\n",
+                seed, states, tried, lost, unsaid, touched, untrue, refused);
     std::fflush(stdout);
     return report;
 }
@@ -454,7 +543,7 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
 // document's store. Else in the test's folder.
 TEST_F(SavedWorkTest, RandomFolderStatesNeverLoseTheLastSave)
 {
-    constexpr unsigned kSeed = 20261217;
+    constexpr unsigned kSeed = 20261237;
     constexpr int kStates = 300;
     const fs::path root = Folder("random");
     fs::create_directories(root);

@@ -3,10 +3,12 @@
 // (SavedWork.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -400,5 +402,59 @@ TEST_F(SavedWorkTest, ARestoreIntoANewDocumentAsksForItsFolderFirst)
     EXPECT_EQ(NextSession(Folder("restored"), messages), "the last save") << messages;
 }
 
+// A store damaged while the document is open, then a restore: each box says one thing, and each
+// is true. The damaged store's backup completed (the system's words, alone); that backup keeps
+// the store as it was and cannot be restored as it is; the safety copy's save is kept in the
+// backup named last, which holds it.
+TEST_F(SavedWorkTest, ARestoreOverADamagedStoreSaysOneTrueThingAtATime)
+{
+    const fs::path older = Folder("older");
+    MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path folder = Folder("restore-over-damaged");
+    MakeLastSave(folder);
+    const std::optional<std::string> lastStore = StoreBytes(folder / "velkdatastore");
+    sessionBackups = folder.string() + "-backups";
+    const fs::path restoreFrom = fs::path(sessionBackups) / "older_20260101_120000__MENU";
+    fs::create_directories(sessionBackups);
+    fs::copy(older, restoreFrom, fs::copy_options::recursive);
+    fs::remove(restoreFrom / "velk.lock");
+    auto doc = NewDocument();
+    app.Settings.BackupDirectory = sessionBackups;
+    ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    FlipAByte(folder / "velkdatastore");
+    const std::optional<std::string> damaged = StoreBytes(folder / "velkdatastore");
+    test::Prompts().Reset();
+    test::Prompts().AnswerFileName(DocIn(restoreFrom));
+    for (int i = 0; i < 8; ++i)
+        test::Prompts().AnswerMessage(IDYES);
+    doc->RestoreDataStoreFromBackup();
+    const std::vector<std::string> said = test::Prompts().Texts();
+    test::Prompts().Reset();
+    EXPECT_EQ(Describe(Listed(*doc), last), "the other document");
+    doc->OnCloseDocument();
+    test::Prompts().Reset();
+    std::string all;
+    for (const std::string& text : said)
+        all += text + "\n--\n";
+    fs::path damagedBackup;
+    fs::path lastSaveBackup;
+    for (const fs::path& backup : BackupFoldersIn(sessionBackups)) {
+        const std::string name = backup.filename().string();
+        if (name.ends_with("__AUTOSAVE_DAMAGED") && StoreBytes(backup / "velkdatastore") == damaged)
+            damagedBackup = backup;
+        if (name.ends_with("__AUTOSAVE") && StoreBytes(backup / "velkdatastore") == lastStore)
+            lastSaveBackup = backup;
+    }
+    ASSERT_TRUE(!damagedBackup.empty() && !lastSaveBackup.empty()) << all;
+    EXPECT_EQ(std::count(said.begin(), said.end(), "Backup completed succesfully in: " + damagedBackup.string()), 1)
+        << all;
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const std::string& text) {
+        return text.starts_with("The backup " + damagedBackup.string() + " keeps the datastore in") &&
+               text.ends_with("it cannot be restored as it is.");
+    })) << all;
+    EXPECT_TRUE(said.back().ends_with(" save that was replaced is kept in the backup " + lastSaveBackup.string() + "."))
+        << all;
+    sessionBackups.clear();
+}
 }  // namespace
 }  // namespace velk

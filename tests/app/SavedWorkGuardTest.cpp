@@ -35,21 +35,6 @@
 namespace velk {
 namespace {
 
-bool KeptAnywhere(const fs::path& folder, const fs::path& backups, const std::string& document)
-{
-    for (const fs::path& file : {folder / "plant.vlk", folder / "velkdatastore_copy" / "velkdatastore.vlk"}) {
-        if (ReadBinaryFile(file) == document)
-            return true;
-    }
-    // A backup holds the copy's document under its name in the copy where the copy kept the only
-    // one.
-    for (const fs::path& backup : BackupFoldersIn(backups)) {
-        if (ReadBinaryFile(backup / "plant.vlk") == document || ReadBinaryFile(backup / "velkdatastore.vlk") == document)
-            return true;
-    }
-    return false;
-}
-
 uint64_t Inode(const fs::path& file)
 {
     struct stat status {};

@@ -129,12 +129,16 @@ void BackupRestore::RestoreDataStoreFromBackup()
     // checks (kept at the open) first as it is, as a close keeps it: its other records may hold
     // configurations. A backup that could not be made said so.
     const bool keeps = !SameFolder(root, kDefaultRoot) && IsFolder(localRoot / kStoreName);
-    const bool damagedKept = !keeps || !SafetyCopyFolder::StoreHoldsFiles(root) ||
-                             store_.CheckStoreFolder(localRoot / kStoreName, problem) ||
-                             backups_.KeepDamagedStoreInRecoveryBackup(root);
-    if (!damagedKept) {
-        store_.OpenStore(openRoot);
-        return;
+    const bool damaged = keeps && SafetyCopyFolder::StoreHoldsFiles(root) &&
+                         !store_.CheckStoreFolder(localRoot / kStoreName, problem);
+    // Said one thing at a time: the backup completed, then what it keeps.
+    std::string damagedBackup;
+    if (damaged) {
+        if (!backups_.KeepDamagedStoreInRecoveryBackup(root, false, &damagedBackup)) {
+            store_.OpenStore(openRoot);
+            return;
+        }
+        ShowMessage(DatedBackups::DamagedStoreKeptText(damagedBackup, root), MB_OK | MB_ICONWARNING);
     }
     // Whether the store holds the copy's save but for changes that were never saved, looked at
     // before anything moves: the restore drops those as a close does.
@@ -210,7 +214,11 @@ void BackupRestore::RestoreDataStoreFromBackup()
         ShowMessage(text, MB_OK | MB_ICONWARNING);
         return;
     }
-    if (kept.size() == 1)
+    // Beside a store that failed its checks (kept as it was, said above) only the safety copy's
+    // save was kept whole.
+    if (kept.size() == 1 && damaged)
+        ShowMessage(Format("The safety copy's save that was replaced is kept in the backup %s.", kept.front().c_str()));
+    if (kept.size() == 1 && !damaged)
         ShowMessage(Format("The configuration that was replaced is kept in the backup %s.", kept.front().c_str()));
     if (kept.size() > 1)
         ShowMessage(Format("The configurations that were replaced are kept in the backups %s and %s: the datastore "

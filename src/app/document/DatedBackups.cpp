@@ -132,6 +132,8 @@ std::string WhyNotMade(const DatedBackups::Failure& failure)
 {
     if (!failure.reason.empty())
         return failure.reason;
+    if (failure.inSource)
+        return Format("%s cannot be read (%s)", failure.failed.c_str(), failure.error.message().c_str());
     switch (failure.error.value()) {
     case EROFS: return "the folder is read-only";
     case EACCES:
@@ -157,10 +159,14 @@ std::string DatedBackups::Failure::Text(std::string_view folder) const
 {
     if (!reason.empty())
         return "No backup was made: " + reason + ".";
-    return Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLineIn(failed, error, folder) +
-           Format("\nNo backup was made in %s: %s. Choose another backup folder in Backup DataStore Settings, or "
-                  "free space, and try again.",
-                  folder.empty() ? "the backup folder" : std::string(folder).c_str(), WhyNotMade(*this).c_str());
+    const std::string made = Format("\nNo backup was made in %s: %s.",
+                                    folder.empty() ? "the backup folder" : std::string(folder).c_str(),
+                                    WhyNotMade(*this).c_str());
+    // Another backup folder, or space, helps only where the backup folder stood in the way.
+    return Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLineIn(failed, error, folder) + made +
+           (BackupFolderAtFault()
+                ? " Choose another backup folder in Backup DataStore Settings, or free space, and try again."
+                : "");
 }
 
 // The target (and any other backup being built there) may lie inside the document folder, and
@@ -197,6 +203,8 @@ bool DatedBackups::BuildBackup(const std::string& source, const fs::path& to, bo
             built = WriteBinaryFile(failed, *document, error);
         }
     }
+    // A copy blames what it read where it could not read it.
+    failure.inSource = !built && !IsSameOrInside(failed, to);
     if (built && lastSave.documentBytes) {
         failed = to / LocalPath(lastSave.documentPath).filename();
         built = WriteBinaryFile(failed, *lastSave.documentBytes, error);
@@ -206,8 +214,11 @@ bool DatedBackups::BuildBackup(const std::string& source, const fs::path& to, bo
         failed = to / kSafetyCopyDocumentName;
         built = !kept || WriteBinaryFile(failed, *kept, error);
     }
-    if (built)
+    if (built) {
         built = HoldsASave(to, source, lastSave, failure);
+        // What the folder backed up holds decides that, not the backup folder.
+        failure.inSource = !built;
+    }
     if (built) {
         failed = to;
         built = SyncFolderTree(to, error);
@@ -224,11 +235,12 @@ bool DatedBackups::HoldsASave(const fs::path& folder, const std::string& source,
     const char* from = source.c_str();
     std::string problem;
     failure.failed = folder / kStoreName;
-    if (!IsFolder(folder / kStoreName)) {
+    // Of a store folder that held no files the documents alone are kept.
+    if (!lastSave.noStore && !IsFolder(folder / kStoreName)) {
         failure.reason = Format("what was copied of %s holds no datastore", from);
         return false;
     }
-    if (!lastSave.damagedStore && !store_.CheckStoreFolder(folder / kStoreName, problem)) {
+    if (!lastSave.noStore && !lastSave.damagedStore && !store_.CheckStoreFolder(folder / kStoreName, problem)) {
         failure.reason = Format("the datastore copied of %s fails its checks (%s)", from, problem.c_str());
         return false;
     }
@@ -240,7 +252,7 @@ bool DatedBackups::HoldsASave(const fs::path& folder, const std::string& source,
         for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
             document = document || (it->path().extension() == ".vlk" && it->is_regular_file(error));
     }
-    if (!document && lastSave.storeAlone)
+    if (!document && lastSave.storeAlone && !lastSave.noStore)
         return true;
     if (!document) {
         failure.failed = folder;
@@ -267,13 +279,17 @@ void DatedBackups::ReportBackup(bool made, const std::string& target, bool lastS
 
 std::string DatedBackups::RecoveryFailureText(const Failure& failure, const char* then) const
 {
+    // Another backup folder, or space, helps only where the backup folder stood in the way.
+    const std::string advice =
+        failure.BackupFolderAtFault()
+            ? Format("; choose another backup folder in Backup DataStore Settings, or free space, and %s.", then)
+            : std::string(".");
     if (!changedBefore_.empty())
-        return Format("No recovery backup could be made in %s: %s. %s; nothing else was changed; choose another "
-                      "backup folder in Backup DataStore Settings, or free space, and %s.",
-                      settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str(), changedBefore_.c_str(), then);
-    return Format("No recovery backup could be made in %s: %s. Nothing was changed; choose another backup folder in "
-                  "Backup DataStore Settings, or free space, and %s.",
-                  settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str(), then);
+        return Format("No recovery backup could be made in %s: %s. %s; nothing else was changed%s",
+                      settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str(), changedBefore_.c_str(),
+                      advice.c_str());
+    return Format("No recovery backup could be made in %s: %s. Nothing was changed%s",
+                  settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str(), advice.c_str());
 }
 
 std::string DatedBackups::MakeBackup(const std::string& source, std::string name, const LastSaveSource& lastSave,
@@ -385,16 +401,21 @@ bool DatedBackups::KeepFolderInRecoveryBackup(const std::string& root, bool with
     LastSaveSource asItIs;
     asItIs.storeAlone = !withDocument;
     asItIs.copyDocument = withCopyDocument;
-    return KeepAsItIs(root, kRecoverySuffix, asItIs, {});
+    asItIs.noStore = !SafetyCopyFolder::StoreHoldsFiles(root);
+    return !KeepAsItIs(root, kRecoverySuffix, asItIs, {}).empty();
 }
 
-bool DatedBackups::KeepDamagedStoreInRecoveryBackup(const std::string& root)
+bool DatedBackups::KeepDamagedStoreInRecoveryBackup(const std::string& root, bool withCopyDocument, std::string* backup)
 {
     LastSaveSource asItIs;
     asItIs.storeAlone = true;
     asItIs.damagedStore = true;
-    return KeepAsItIs(root, kDamagedRecoverySuffix, asItIs,
-                      "Its datastore fails its checks and is kept as it was found; it cannot be restored as it is.");
+    asItIs.copyDocument = withCopyDocument;
+    const char* holds = "Its datastore fails its checks and is kept as it was found; it cannot be restored as it is.";
+    const std::string made = KeepAsItIs(root, kDamagedRecoverySuffix, asItIs, backup ? std::string() : holds);
+    if (backup)
+        *backup = made;
+    return !made.empty();
 }
 
 bool DatedBackups::KeepDamagedStoreBeforeSave(const std::string& root)
@@ -402,13 +423,21 @@ bool DatedBackups::KeepDamagedStoreBeforeSave(const std::string& root)
     LastSaveSource asItIs;
     asItIs.storeAlone = true;
     asItIs.damagedStore = true;
-    return KeepAsItIs(root, kDamagedRecoverySuffix, asItIs,
-                      "Its datastore fails its checks and is kept as it was found, before the save builds it anew.",
-                      "save again");
+    return !KeepAsItIs(root, kDamagedRecoverySuffix, asItIs,
+                       "Its datastore fails its checks and is kept as it was found, before the save builds it anew.",
+                       "save again")
+                .empty();
 }
 
-bool DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
-                              const std::string& holds, const char* then)
+std::string DatedBackups::DamagedStoreKeptText(const std::string& backup, const std::string& root)
+{
+    return Format("The backup %s keeps the datastore in %s as it was found, failing its checks: it cannot be restored "
+                  "as it is.",
+                  backup.c_str(), WithSlash(root).c_str());
+}
+
+std::string DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
+                                     const std::string& holds, const char* then)
 {
     const std::string name = FreeName(root, clock_(), suffix);
     // Copied closed; an open that asks about another folder leaves the open store as it is.
@@ -417,7 +446,7 @@ bool DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const
     Failure failure;
     const std::string target = MakeBackup(FolderOfPath(root), name, asItIs, failure);
     ReportBackup(!target.empty(), target, false, failure, true, holds, then);
-    return !target.empty();
+    return target;
 }
 
 bool DatedBackups::KeepReplacedSaves(const std::string& root, std::vector<std::string>& kept, Failure& failure)

@@ -44,6 +44,12 @@ public:
         std::error_code error;
         std::filesystem::path failed;
         std::string reason;
+        // The folder backed up could not be read, or what was read of it is no whole save: no
+        // other backup folder, and no space freed, would make the backup.
+        bool inSource = false;
+        // Whether the backup folder stood in the way (written to, full, unreachable), so that
+        // another one, or space freed, may make the backup.
+        bool BackupFolderAtFault() const { return reason.empty() && !inSource; }
         // The text that says so, the path that failed in the form of folder when it lies there.
         std::string Text(std::string_view folder = {}) const;
     };
@@ -66,18 +72,26 @@ public:
     // true when the backup was made whole (holding a document file too, unless withDocument is
     // false: the document is missing or damaged, and the store is what is kept). withCopyDocument:
     // the document the safety copy keeps goes with it, under its name there ("velkdatastore.vlk"),
-    // where the copy keeps the only one of it.
+    // where the copy keeps the only one of it. A store folder that holds no files has nothing to
+    // keep: the backup then holds the documents alone.
     bool KeepFolderInRecoveryBackup(const std::string& root, bool withDocument = true, bool withCopyDocument = false);
     // What the open changed before its recovery backups (a journal finished), said instead of
     // "Nothing was changed" where one cannot be made; empty: nothing.
     void SetChangedBefore(std::string what) { changedBefore_ = std::move(what); }
-    // A store that fails its checks kept as it is, with the folder's document files, in a
-    // recovery backup whose name says so ("_AUTOSAVE_DAMAGED"): every other record in it may
-    // still hold a device's configuration. A restore refuses it, saying why.
-    bool KeepDamagedStoreInRecoveryBackup(const std::string& root);
+    // A store that fails its checks kept as it is, with the folder's document files (and, with
+    // withCopyDocument, the safety copy's as KeepFolderInRecoveryBackup keeps it), in a recovery
+    // backup whose name says so ("_AUTOSAVE_DAMAGED"): every other record in it may still hold a
+    // device's configuration. A restore refuses it, saying why. Where backup is given it gets
+    // the backup's path, and the report says only that the backup completed: the caller says
+    // what it holds.
+    bool KeepDamagedStoreInRecoveryBackup(const std::string& root, bool withCopyDocument = false,
+                                          std::string* backup = nullptr);
     // The same before a save builds the store anew in its place; where it cannot be made, the
     // words say to save again once the backup folder has room.
     bool KeepDamagedStoreBeforeSave(const std::string& root);
+    // What a backup made by KeepDamagedStoreInRecoveryBackup of root holds, in the engineer's
+    // words.
+    static std::string DamagedStoreKeptText(const std::string& backup, const std::string& root);
     // "No recovery backup could be made in <folder>: <why>. Nothing was changed; ..., and <then>."
     std::string RecoveryFailureText(const Failure& failure, const char* then = kOpenAgain) const;
     static constexpr const char* kOpenAgain = "open the document again";
@@ -122,11 +136,14 @@ private:
         bool damagedStore = false;
         // The safety copy's document goes into the backup too, under its own name.
         bool copyDocument = false;
+        // The store folder holds no files: the backup holds the documents alone.
+        bool noStore = false;
     };
     // A recovery backup of the folder root as it is, named with suffix; holds is said after its
-    // name.
-    bool KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs, const std::string& holds,
-                    const char* then = kOpenAgain);
+    // name. Its path, or empty when it could not be made (that was said; then says what to do
+    // once the backup folder has room).
+    std::string KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
+                           const std::string& holds, const char* then = kOpenAgain);
     LastSaveSource LastSaveOf(const std::string& source, int mode, int event, const std::string& documentPath);
     bool BuildBackup(const std::string& source, const std::filesystem::path& to, bool withSafetyCopy,
                      const LastSaveSource& lastSave, Failure& failure);

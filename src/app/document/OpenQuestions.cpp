@@ -19,6 +19,7 @@
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "store/TsxDataStore.h"
 
 namespace fs = std::filesystem;
 
@@ -60,10 +61,22 @@ const OpenQuestions::FindingRow& OpenQuestions::RowOf(Finding finding)
     return kFindings[0];
 }
 
+const OpenQuestions::ActionRow& OpenQuestions::RowOf(Action action)
+{
+    for (const ActionRow& row : kActions) {
+        if (row.action == action)
+            return row;
+    }
+    return kActions[0];
+}
+
 OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& folder, const std::string& path,
                                                          const std::string* document)
 {
     Outcome outcome;
+    // The folder's names are put right first: a question about a folder set aside by hand taking a
+    // missing name, asked before anything is classified, of names and not of a save, and moving
+    // no recovery. It is no finding of kFindings.
     safetyCopy_.PutBackOldSetAside(folder);
     // What this open finished before its recovery backups is said where one cannot be made.
     const std::unique_ptr<DatedBackups, void (*)(DatedBackups*)> changes(&backups_, [](DatedBackups* backups) {
@@ -77,15 +90,15 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
                            "finished, and what opens may hold changes made after the last save.",
                            WithSlash(folder).c_str()),
                     MB_OK | MB_ICONWARNING);
-    if (finding == Finding::NoCopy)
-        SayDamagedStoreWithoutCopy(folder);
-    if (finding == Finding::Stale)
-        SayDamagedStoreBesideDamagedCopy(folder);
-    if (finding == Finding::Whole)
-        SayDamageSealedWithCopy(folder);
-    Carry(Ask(row.question, finding, path, folder) ? row.onYes : row.onNo, path, folder, outcome);
-    if (outcome.recovery.Now() == Recovery::CopyToMake)
-        OfferDocumentOnlyTheCopyKeeps(path, folder, outcome);
+    const Place place{path, folder};
+    Answer(finding, place, outcome.recovery);
+    // Whether the copy is made anew follows from the answer: only then is it known whether it
+    // takes a document whole nowhere else with it.
+    if (outcome.recovery.Now() == Recovery::CopyToMake && KeepsDocumentOnlyInCopy(folder))
+        Answer(Finding::DocumentOnlyInCopy, place, outcome.recovery);
+    // Said only once it is true: the store opens as it is.
+    if (outcome.recovery.Now() != Recovery::Declined)
+        SayDamagedStore(finding, folder);
     outcome.leftover = finding == Finding::Leftover;
     return outcome;
 }
@@ -167,83 +180,176 @@ bool OpenQuestions::FinishJournals(const std::string& folder)
     return std::any_of(replayed.begin(), replayed.end(), [](const fs::path& p) { return p.filename() == kStoreName; });
 }
 
-bool OpenQuestions::Ask(Question question, Finding finding, const std::string& path, const std::string& folder)
+void OpenQuestions::Answer(Finding finding, const Place& place, OpenRecovery& recovery)
+{
+    const FindingRow& row = RowOf(finding);
+    Carry(Ask(row.question, place) ? row.onYes : row.onNo, place, recovery);
+}
+
+bool OpenQuestions::Ask(Question question, const Place& place)
 {
     switch (question) {
     case Question::None: return true;
-    case Question::OpenUnboundDocument: return AskToOpenUnboundDocument(path, folder);
-    case Question::OtherSave: return AskToOpenOtherSave(path, folder);
+    case Question::OpenUnboundDocument: return AskToOpenUnboundDocument(place.path, place.folder);
+    case Question::OtherSave: return AskToOpenOtherSave(place.path, place.folder);
     case Question::LastSave:
     case Question::LeftBeside:
-    case Question::CopyChanged: return AskToPutLastSaveBack(folder, question);
-    case Question::LeftCopy: return AskToRevertLeftCopy(folder);
+    case Question::CopyChanged: return AskToPutLastSaveBack(place.folder, question);
+    case Question::LeftCopy: return AskToRevertLeftCopy(place.folder);
+    case Question::DocumentOnlyInCopy: return AskToPutCopyDocumentBack(place.path, place.folder);
+    case Question::StoreWithoutItsDocument: return AskToPutStoreBackAlone(place.path, place.folder);
+    case Question::CopyDocument: return AskToPutDocumentBack(place);
     }
     return false;
 }
 
-void OpenQuestions::Carry(Action action, const std::string& path, const std::string& folder, Outcome& outcome)
+void OpenQuestions::Carry(Action action, const Place& place, OpenRecovery& recovery)
 {
-    switch (action) {
-    case Action::KeepCopy: return;
-    case Action::MakeCopyAnew: outcome.recovery.MoveTo(Recovery::CopyToMake, "The copy to be made anew"); return;
-    case Action::PutCopyBack: PutCopyBack(path, folder, false, outcome); return;
-    case Action::PutCopyBackWithDocument: PutCopyBack(path, folder, true, outcome); return;
-    case Action::KeepCopyInBackup: KeepCopyInBackup(path, folder, outcome); return;
-    case Action::PutLeftCopyBack: PutLeftCopyBack(path, folder, outcome); return;
-    case Action::KeepLastSaveInBackup: KeepLastSaveInBackup(path, folder, outcome); return;
-    case Action::Decline:
-        // Left as it was found: sealed again, for the next open to ask the same.
-        store_.SealCopy(folder);
-        outcome.recovery.MoveTo(Recovery::Declined, "No to the open");
-        return;
+    // The copy's store going back without the document it keeps is asked about first, where the
+    // put-back is about to be made: Yes lets it go on, the store alone.
+    bool storeAlone = false;
+    if (RowOf(action).putsCopysStoreBack && safetyCopy_.StoreGoesBackWithoutItsDocument(place.folder, place.path)) {
+        const FindingRow& row = RowOf(Finding::StoreWithoutItsDocument);
+        const Action answered = Ask(row.question, place) ? row.onYes : row.onNo;
+        storeAlone = answered == Action::GoOn;
+        if (!storeAlone)
+            action = answered;
+    }
+    const ActionRow& row = RowOf(action);
+    switch (Do(action, place, recovery, storeAlone)) {
+    case Came::Done: recovery.MoveTo(row.done, row.step); return;
+    case Came::StoreKept: recovery.MoveTo(row.storeKept, row.step); return;
+    case Came::NotDone: recovery.MoveTo(row.notDone, row.step); return;
     }
 }
 
-void OpenQuestions::OfferDocumentOnlyTheCopyKeeps(const std::string& path, const std::string& folder, Outcome& outcome)
+OpenQuestions::Came OpenQuestions::Do(Action action, const Place& place, const OpenRecovery& recovery, bool storeAlone)
+{
+    switch (action) {
+    case Action::KeepCopy:
+    case Action::MakeCopyAnew:
+    case Action::OpenNothing: return Came::Done;
+    case Action::PutCopyBack: return PutCopyBack(place, recovery, false, storeAlone);
+    case Action::PutCopyBackWithDocument: return PutCopyBack(place, recovery, true, storeAlone);
+    case Action::KeepCopyInBackup: return KeepCopyInBackup(place);
+    case Action::PutLeftCopyBack: return PutLeftCopyBack(place, recovery, storeAlone);
+    case Action::KeepLastSaveInBackup: return KeepLastSaveInBackup(place);
+    case Action::Decline:
+        // Left as it was found: sealed again, for the next open to ask the same.
+        store_.SealCopy(place.folder);
+        return Came::Done;
+    case Action::PutCopyDocumentBack: return KeepFolderForCopyDocument(place, recovery, true);
+    case Action::KeepCopyAsItIs: return KeepFolderForCopyDocument(place, recovery, false);
+    case Action::PutDocumentBack: return PutDocumentBack(place);
+    // Never carried on its own: the put-back it lets go on is.
+    case Action::GoOn: break;
+    }
+    return Came::NotDone;
+}
+
+namespace {
+
+// What a put-back of the copy's save came to: one that fails its checks is not put back (that was
+// said), and the store stays, to get a sound copy of its own; one that could not be put back
+// leaves the store beside the copy, which stays the save it was until a save replaces it.
+OpenQuestions::Came CameOf(SafetyCopyFolder::LeftCopyRevert reverted)
+{
+    switch (reverted) {
+    case SafetyCopyFolder::LeftCopyRevert::Reverted:
+    case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: return OpenQuestions::Came::Done;
+    case SafetyCopyFolder::LeftCopyRevert::Failed: return OpenQuestions::Came::StoreKept;
+    case SafetyCopyFolder::LeftCopyRevert::Declined: break;
+    }
+    return OpenQuestions::Came::NotDone;
+}
+
+}  // namespace
+
+bool OpenQuestions::KeepsDocumentOnlyInCopy(const std::string& folder)
 {
     const fs::path local = LocalPath(folder);
-    const fs::path copyDocument = local / kSafetyCopyName / kSafetyCopyDocumentName;
-    if (!outcome.recovery.CallsFor({Recovery::CopyToMake}, "Offering the safety copy's document")) {
-        outcome.recovery.MoveTo(Recovery::Declined, "Offering the safety copy's document");
-        return;
-    }
     if (safetyCopy_.Guard().KeepsDocumentElsewhere(
             {.doomed = local / kSafetyCopyName, .replacement = local / kStoreName, .root = local}))
-        return;
+        return false;
+    const std::optional<std::string> kept = ReadBinaryFile(local / kSafetyCopyName / kSafetyCopyDocumentName);
+    return kept && safetyCopy_.CheckDocument(*kept);
+}
+
+// An open of another save's document over the store writes empty configurations into it. The
+// backup holds the copy's document as well, the only one of it: a save may then commit over the
+// copy, whichever the answer. No keeps the safety copy as it is: it is not made anew, and the
+// store stays beside it.
+OpenQuestions::Came OpenQuestions::KeepFolderForCopyDocument(const Place& place, const OpenRecovery& recovery,
+                                                            bool putBack)
+{
+    if (!recovery.CallsFor({Recovery::CopyToMake}, "Offering the safety copy's document"))
+        return Came::NotDone;
+    const fs::path local = LocalPath(place.folder);
+    const fs::path copyDocument = local / kSafetyCopyName / kSafetyCopyDocumentName;
     const std::optional<std::string> kept = ReadBinaryFile(copyDocument);
-    if (!kept || !safetyCopy_.CheckDocument(*kept))
-        return;
+    if (!kept || !safetyCopy_.CheckDocument(*kept) || !KeepFolderWithCopyDocument(place.folder))
+        return Came::NotDone;
+    if (!putBack)
+        return Came::Done;
+    const SavePermit permit = safetyCopy_.Guard().MayGoOn({.what = "Putting the safety copy's document back",
+                                                           .replacement = local / kSafetyCopyName,
+                                                           .root = local,
+                                                           .document = LocalPath(place.path)});
+    return permit && docfiles::RestoreDocumentFile(copyDocument, *kept, LocalPath(place.path), permit) ? Came::Done
+                                                                                                       : Came::NotDone;
+}
+
+bool OpenQuestions::KeepFolderWithCopyDocument(const std::string& folder)
+{
+    // A store that fails its checks is kept as it is, in a backup named so; the documents with it.
+    std::string problem;
+    if (SafetyCopyFolder::StoreHoldsFiles(folder) && !safetyCopy_.StorePassesChecks(folder, problem))
+        return backups_.KeepDamagedStoreInRecoveryBackup(folder, true);
+    return backups_.KeepFolderInRecoveryBackup(folder, true, true);
+}
+
+bool OpenQuestions::AskToPutCopyDocumentBack(const std::string& path, const std::string& folder)
+{
+    const fs::path copyDocument = LocalPath(folder) / kSafetyCopyName / kSafetyCopyDocumentName;
     const std::string copyText = JoinPath(JoinPath(WithSlash(folder), kSafetyCopyName), kSafetyCopyDocumentName);
-    const bool putBack = AskYesNo(Format(
+    return AskYesNo(Format(
         "The safety copy keeps the document %s%s of a save, and it is kept nowhere else; the document %s%s is of "
         "another save. Yes puts the safety copy's document back and opens it with the datastore; No opens the "
         "document as it is and keeps the safety copy as it is. Either way the document and the datastore there now "
         "are kept in a recovery backup first. Do you want to put the safety copy's document back?",
         copyText.c_str(), WrittenOn(copyDocument).c_str(), path.c_str(), WrittenOn(LocalPath(path)).c_str()));
-    // An open of another save's document over the store writes empty configurations into it. The
-    // backup holds the copy's document as well, the only one of it: a save may then commit over
-    // the copy, whichever the answer.
-    if (!backups_.KeepFolderInRecoveryBackup(folder, true, true)) {
-        outcome.recovery.MoveTo(Recovery::Declined, "Offering the safety copy's document");
-        return;
-    }
-    // No keeps the safety copy as it is: it is not made anew, and the store stays beside it.
-    if (!putBack) {
-        outcome.recovery.MoveTo(Recovery::KeptBesideCopy, "Keeping the safety copy as it is");
-        return;
-    }
-    const SavePermit permit = safetyCopy_.Guard().MayGoOn({.what = "Putting the safety copy's document back",
-                                                           .replacement = local / kSafetyCopyName,
-                                                           .root = local,
-                                                           .document = LocalPath(path)});
-    if (!permit || !docfiles::RestoreDocumentFile(copyDocument, *kept, LocalPath(path), permit))
-        outcome.recovery.MoveTo(Recovery::Declined, "Putting the safety copy's document back");
+}
+
+// The copy's store passes its checks, and its save is whole there, but the document it keeps is
+// not the one saved with it, and neither is the document file: Yes puts the store back alone.
+bool OpenQuestions::AskToPutStoreBackAlone(const std::string& path, const std::string& folder)
+{
+    const std::string copyText = JoinPath(WithSlash(folder), kSafetyCopyName);
+    return AskYesNo(Format("The safety copy %s holds a datastore that passes its checks, but neither the document it "
+                           "keeps nor the document %s is the one saved with that datastore. Yes puts the safety "
+                           "copy's datastore back and opens it with the document %s; No opens nothing and leaves the "
+                           "folder as it is. Do you want to put the safety copy's datastore back?",
+                           copyText.c_str(), path.c_str(), path.c_str()));
+}
+
+std::optional<std::string> OpenQuestions::CopyDocumentToOffer(const std::string& folder)
+{
+    if (std::optional<std::string> document = safetyCopy_.LastSavedDocument(folder))
+        return document;
+    const fs::path local = LocalPath(folder);
+    const std::optional<std::string> kept = ReadBinaryFile(local / kSafetyCopyName / kSafetyCopyDocumentName);
+    if (kept && safetyCopy_.CheckDocument(*kept) &&
+        CTsxDataStore::CopyBindingNamesStore(local / kSafetyCopyName, local / kStoreName, *kept))
+        return kept;
+    return std::nullopt;
 }
 
 // The document file is missing or damaged, but the safety copy beside the store may hold the
 // document of a save: the engineer is told where and of when, and asked whether to put it back.
+// Asked before any store is looked at (the store opens only with a document that reads), with
+// the open's own recovery not yet begun: what its answer came to says whether the open goes on.
 OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::string& path, const std::string& problem,
-                                                         const LockFolder& lockFolder)
+                                                                  const LockFolder& lockFolder)
 {
     const std::string folder = WithSlash(FolderOfPath(path));
     const fs::path copy = LocalPath(folder) / kSafetyCopyName;
@@ -258,31 +364,46 @@ OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::str
         return CopyDocumentOffer::Declined;
     safetyCopy_.PutBackOldSetAside(folder);
     safetyCopy_.TidyFolder(folder);
-    const std::optional<std::string> document = safetyCopy_.LastSavedDocument(folder);
-    if (!document)
+    if (!CopyDocumentToOffer(folder))
         return CopyDocumentOffer::None;
-    const std::string copyText = JoinPath(folder, kSafetyCopyName);
+    OpenRecovery recovery;
+    Answer(Finding::DocumentUnreadable, {path, folder, problem}, recovery);
+    return recovery.Now() == Recovery::Declined ? CopyDocumentOffer::Declined : CopyDocumentOffer::PutBack;
+}
+
+// No seal has vouched for the copy yet: it is named with its date, never called the last save.
+bool OpenQuestions::AskToPutDocumentBack(const Place& place)
+{
+    const std::string copyText = JoinPath(place.folder, kSafetyCopyName);
     const std::string copyDocument = JoinPath(copyText, kSafetyCopyDocumentName);
-    // No seal has vouched for the copy yet: it is named with its date, never called the last save.
-    if (!AskYesNo(problem + Format(" The safety copy %s keeps the document %s%s of a save. Yes puts that document "
-                                   "back and opens it; the datastore there now is kept in a recovery backup first. "
-                                   "Do you want to put it back and open it?",
-                                   copyText.c_str(), copyDocument.c_str(), WrittenOn(LocalPath(copyDocument)).c_str())))
-        return CopyDocumentOffer::Declined;
-    // What the put-back may drop is kept first: the store (whatever is left of the document file
-    // goes with it).
+    return AskYesNo(place.problem +
+                    Format(" The safety copy %s keeps the document %s%s of a save. Yes puts that document back and "
+                           "opens it; the datastore there now is kept in a recovery backup first. Do you want to put "
+                           "it back and open it?",
+                           copyText.c_str(), copyDocument.c_str(), WrittenOn(LocalPath(copyDocument)).c_str()));
+}
+
+// What the put-back may drop is kept first: the store (whatever is left of the document file
+// goes with it).
+OpenQuestions::Came OpenQuestions::PutDocumentBack(const Place& place)
+{
+    const std::string& folder = place.folder;
     std::string problemOfStore;
     const bool passes = safetyCopy_.StorePassesChecks(folder, problemOfStore);
     if (SafetyCopyFolder::StoreHoldsFiles(folder) &&
         !(passes ? backups_.KeepFolderInRecoveryBackup(folder, false) : backups_.KeepDamagedStoreInRecoveryBackup(folder)))
-        return CopyDocumentOffer::Declined;
+        return Came::NotDone;
+    const std::optional<std::string> document = CopyDocumentToOffer(folder);
     const fs::path local = LocalPath(folder);
     const SavePermit permit = safetyCopy_.Guard().MayGoOn({.what = "Putting the safety copy's document back",
                                                            .replacement = local / kSafetyCopyName,
                                                            .root = local,
-                                                           .document = LocalPath(path)});
-    return permit && safetyCopy_.PutBackDocument(folder, path, permit) ? CopyDocumentOffer::PutBack
-                                                                       : CopyDocumentOffer::Declined;
+                                                           .document = LocalPath(place.path)});
+    return document && permit &&
+                   docfiles::RestoreDocumentFile(local / kSafetyCopyName / kSafetyCopyDocumentName, *document,
+                                                 LocalPath(place.path), permit)
+               ? Came::Done
+               : Came::NotDone;
 }
 
 // The store beside the safety copy was changed since the close that sealed the copy, or left
@@ -360,30 +481,18 @@ bool OpenQuestions::AskToRevertLeftCopy(const std::string& folder)
 
 // Only a copy put back whole is done; the copy is then made anew from it, bound to the document
 // it went back with. One that fails its checks is not put back (that was said): the store, kept
-// above, stays, and a sound copy is made of it where the guard finds nothing lost. One that could
-// not be put back leaves the store beside the copy, which stays the save it was until a save
-// replaces it. Where the store cannot be kept first nothing changes, and the open goes no
-// further.
-void OpenQuestions::PutCopyBack(const std::string& path, const std::string& folder, bool replacesDocument,
-                                Outcome& outcome)
+// above, stays, and a sound copy is made of it where the guard finds nothing lost. Where the
+// store cannot be kept first nothing changes, and the open goes no further.
+OpenQuestions::Came OpenQuestions::PutCopyBack(const Place& place, const OpenRecovery& recovery, bool replacesDocument,
+                                               bool storeAlone)
 {
-    const char* step = "Putting the safety copy's save back";
-    if (!outcome.recovery.CallsFor({Recovery::CopyKept, Recovery::CopyToMake}, step)) {
-        outcome.recovery.MoveTo(Recovery::Declined, step);
-        return;
-    }
+    if (!recovery.CallsFor({Recovery::CopyKept, Recovery::CopyToMake}, "Putting the safety copy's save back"))
+        return Came::NotDone;
     std::string problem;
-    const bool storePasses = safetyCopy_.StorePassesChecks(folder, problem);
-    if (!KeepStoreInBackup(folder, storePasses, replacesDocument)) {
-        outcome.recovery.MoveTo(Recovery::Declined, step);
-        return;
-    }
-    switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
-    case SafetyCopyFolder::LeftCopyRevert::Reverted:
-    case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.recovery.MoveTo(Recovery::CopyToMake, step); return;
-    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery.MoveTo(Recovery::Declined, step); return;
-    case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.recovery.MoveTo(Recovery::KeptBesideCopy, step); return;
-    }
+    const bool storePasses = safetyCopy_.StorePassesChecks(place.folder, problem);
+    if (!KeepStoreInBackup(place.folder, storePasses, replacesDocument))
+        return Came::NotDone;
+    return CameOf(safetyCopy_.RevertToLeftCopy(place.folder, place.path, SaveGuard::Step::Kind::Weigh, storeAlone));
 }
 
 // The copy's save kept in a recovery backup; the answer keeps the datastore and document as they
@@ -391,64 +500,44 @@ void OpenQuestions::PutCopyBack(const std::string& path, const std::string& fold
 // stays beside until a save replaces it. A store folder that holds no files (the open makes one)
 // has nothing to fail. Where the backup cannot be made nothing changes, and the open goes no
 // further.
-void OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string& folder, Outcome& outcome)
+OpenQuestions::Came OpenQuestions::KeepCopyInBackup(const Place& place)
 {
-    const char* step = "Keeping the safety copy's save";
     const char* holds = "It holds the safety copy's save, whole; Restore brings it back. The datastore and the "
                         "document opened are as they were found.";
-    if (!KeepWhatTheCopyHolds(path, folder, holds)) {
-        outcome.recovery.MoveTo(Recovery::Declined, step);
-        return;
-    }
+    if (!KeepWhatTheCopyHolds(place.path, place.folder, holds))
+        return Came::NotDone;
     std::string problem;
-    const bool keptAsItIs = !SafetyCopyFolder::StoreHoldsFiles(folder) || safetyCopy_.StorePassesChecks(folder, problem);
-    outcome.recovery.MoveTo(keptAsItIs ? Recovery::CopyToMake : Recovery::KeptBesideCopy, step);
+    const bool keptAsItIs =
+        !SafetyCopyFolder::StoreHoldsFiles(place.folder) || safetyCopy_.StorePassesChecks(place.folder, problem);
+    return keptAsItIs ? Came::Done : Came::StoreKept;
 }
 
 // A copy left by a run that did not end normally, answered Yes: the store kept in a recovery
 // backup first where it holds a save found nowhere else, then the copy's save put back. Where
 // that backup cannot be made nothing changes and the open goes no further, so the next open asks
-// the same.
-void OpenQuestions::PutLeftCopyBack(const std::string& path, const std::string& folder, Outcome& outcome)
+// the same. One put back is made anew, bound to the document it went back with, for the close to
+// seal.
+OpenQuestions::Came OpenQuestions::PutLeftCopyBack(const Place& place, const OpenRecovery& recovery, bool storeAlone)
 {
-    const char* step = "Answering for the safety copy left behind";
-    if (!outcome.recovery.CallsFor({Recovery::CopyKept}, step)) {
-        outcome.recovery.MoveTo(Recovery::Declined, step);
-        return;
-    }
+    if (!recovery.CallsFor({Recovery::CopyKept}, "Answering for the safety copy left behind"))
+        return Came::NotDone;
     std::string problem;
-    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
-    if (passes && !StoreKeptElsewhere(folder, path) && !backups_.KeepFolderInRecoveryBackup(folder)) {
-        outcome.recovery.MoveTo(Recovery::Declined, step);
-        return;
-    }
-    // A copy that fails its own checks is not put back (that was said): the store stays, and
-    // gets a sound safety copy of its own. One that could not be put back stays the last save
-    // until a save replaces it. One put back is made anew, bound to the document it went back
-    // with, for the close to seal.
-    switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
-    case SafetyCopyFolder::LeftCopyRevert::Reverted:
-    case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.recovery.MoveTo(Recovery::CopyToMake, step); return;
-    case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.recovery.MoveTo(Recovery::KeptBesideCopy, step); return;
-    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery.MoveTo(Recovery::Declined, step); return;
-    }
+    const bool passes = safetyCopy_.StorePassesChecks(place.folder, problem);
+    if (passes && !StoreKeptElsewhere(place.folder, place.path) && !backups_.KeepFolderInRecoveryBackup(place.folder))
+        return Came::NotDone;
+    return CameOf(safetyCopy_.RevertToLeftCopy(place.folder, place.path, SaveGuard::Step::Kind::Weigh, storeAlone));
 }
 
 // Answered No: the store is kept, the copy's save (the last one) kept in a recovery backup first,
 // and the copy made anew from the store.
-void OpenQuestions::KeepLastSaveInBackup(const std::string& path, const std::string& folder, Outcome& outcome)
+OpenQuestions::Came OpenQuestions::KeepLastSaveInBackup(const Place& place)
 {
-    const char* step = "Answering for the safety copy left behind";
     std::string problem;
-    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
+    const bool passes = safetyCopy_.StorePassesChecks(place.folder, problem);
     const char* holds = passes ? "It holds the last save, whole; Restore brings it back."
                                : "It holds the last save, whole; Restore brings it back. The datastore opened fails "
                                  "its checks.";
-    if (!KeepWhatTheCopyHolds(path, folder, holds)) {
-        outcome.recovery.MoveTo(Recovery::Declined, step);
-        return;
-    }
-    outcome.recovery.MoveTo(Recovery::CopyToMake, step);
+    return KeepWhatTheCopyHolds(place.path, place.folder, holds) ? Came::Done : Came::NotDone;
 }
 
 // A copy whose store fails its checks holds no whole save to keep: only its document may be
@@ -463,42 +552,39 @@ bool OpenQuestions::KeepWhatTheCopyHolds(const std::string& path, const std::str
     return !safetyCopy_.StorePassesChecks(folder, problem) || backups_.KeepFolderInRecoveryBackup(folder, true, true);
 }
 
-void OpenQuestions::SayDamagedStoreWithoutCopy(const std::string& folder)
+void OpenQuestions::SayDamagedStore(Finding finding, const std::string& folder)
 {
-    std::string problem;
-    if (!SafetyCopyFolder::StoreHoldsFiles(folder) || safetyCopy_.StorePassesChecks(folder, problem))
+    // Sealed with what both fail, two that hold the same bytes are not read again: the seal says it.
+    if (finding == Finding::Whole) {
+        const std::string damage = store_.CopyDamage(folder);
+        if (!damage.empty())
+            ShowMessage(Format("The datastore in %s fails its checks (%s), and so does its safety copy %s, which holds "
+                               "the same: what can still be read of the datastore opens, and devices whose "
+                               "configuration cannot be read open empty.",
+                               WithSlash(folder).c_str(), damage.c_str(),
+                               JoinPath(WithSlash(folder), kSafetyCopyName).c_str()),
+                        MB_OK | MB_ICONWARNING);
         return;
-    ShowMessage(Format("The datastore in %s fails its checks (%s), and there is no safety copy beside it: what can "
-                       "still be read of it opens, and devices whose configuration cannot be read open empty.",
-                       WithSlash(folder).c_str(), problem.c_str()),
-                MB_OK | MB_ICONWARNING);
-}
-
-void OpenQuestions::SayDamagedStoreBesideDamagedCopy(const std::string& folder)
-{
+    }
     std::string problem;
+    if ((finding != Finding::NoCopy && finding != Finding::Stale) || !SafetyCopyFolder::StoreHoldsFiles(folder) ||
+        safetyCopy_.StorePassesChecks(folder, problem))
+        return;
+    if (finding == Finding::NoCopy) {
+        ShowMessage(Format("The datastore in %s fails its checks (%s), and there is no safety copy beside it: what can "
+                           "still be read of it opens, and devices whose configuration cannot be read open empty.",
+                           WithSlash(folder).c_str(), problem.c_str()),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
     std::string copyProblem;
-    const fs::path copy = LocalPath(folder) / kSafetyCopyName;
-    if (!SafetyCopyFolder::StoreHoldsFiles(folder) || safetyCopy_.StorePassesChecks(folder, problem) ||
-        store_.CheckStoreFolder(copy, copyProblem))
+    if (store_.CheckStoreFolder(LocalPath(folder) / kSafetyCopyName, copyProblem))
         return;
     ShowMessage(Format("The datastore in %s fails its checks (%s), and its safety copy %s fails its checks too (%s): "
                        "what can still be read of the datastore opens, and devices whose configuration cannot be "
                        "read open empty.",
                        WithSlash(folder).c_str(), problem.c_str(), JoinPath(WithSlash(folder), kSafetyCopyName).c_str(),
                        copyProblem.c_str()),
-                MB_OK | MB_ICONWARNING);
-}
-
-void OpenQuestions::SayDamageSealedWithCopy(const std::string& folder)
-{
-    const std::string damage = store_.CopyDamage(folder);
-    if (damage.empty())
-        return;
-    ShowMessage(Format("The datastore in %s fails its checks (%s), and so does its safety copy %s, which holds the "
-                       "same: what can still be read of the datastore opens, and devices whose configuration cannot "
-                       "be read open empty.",
-                       WithSlash(folder).c_str(), damage.c_str(), JoinPath(WithSlash(folder), kSafetyCopyName).c_str()),
                 MB_OK | MB_ICONWARNING);
 }
 

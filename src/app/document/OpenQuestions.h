@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/document/OpenRecovery.h"
@@ -16,13 +17,15 @@ class DatedBackups;
 // document file and a copy's document of two saves, a document that is not the one saved with
 // the store, and a missing or damaged document file that the copy may give back. Whichever save an
 // answer drops goes into a recovery backup first. What the open finds decides the question and
-// what each answer does (kFindings); the recovery moves only as OpenRecovery allows.
+// what each answer does (kFindings); what each action came to decides, by one look-up, where the
+// recovery goes next (kActions), and OpenRecovery checks the move.
 class OpenQuestions {
 public:
     // All must outlive this object.
     OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups);
 
-    // What the open finds of the safety copy beside the store.
+    // What the open finds. The first ten are of the safety copy beside the store, classified once,
+    // with no store open; the others are looked for at one point each, named with them.
     enum class Finding {
         NoCopy,                // no copy: one is made
         Whole,                 // sealed and as sealed, or this run's: nothing to do
@@ -34,6 +37,15 @@ public:
         StaleBesideSoundCopy,  // no seal vouches for the copy, which is sound; the store differs
         Stale,                 // no seal vouches for the copy: one is made anew
         Leftover,              // left by a run that did not end normally
+        // Once the answer is carried out, where the copy is to be made anew: the copy keeps a
+        // document of a save that is whole nowhere else, beside a document file of another save.
+        DocumentOnlyInCopy,
+        // Before an action that puts the copy's store back: the document the copy keeps is not the
+        // one saved with its store, and the document file is not either.
+        StoreWithoutItsDocument,
+        // Before any store is looked at (OfferCopyDocument): the document file is missing or
+        // cannot be read, and the copy keeps the document of a save.
+        DocumentUnreadable,
     };
     // What an answer does.
     enum class Action {
@@ -45,8 +57,26 @@ public:
         PutLeftCopyBack,          // after an abrupt end: the store kept where it is nowhere else, the copy back
         KeepLastSaveInBackup,     // after an abrupt end: the copy's (last) save kept; the store opens
         Decline,                  // nothing opens; the copy is sealed again as it was found
+        PutCopyDocumentBack,      // the folder kept in a recovery backup, then the copy's document put back
+        KeepCopyAsItIs,           // the folder kept in a recovery backup; the copy is not made anew
+        PutDocumentBack,          // the store kept first, then the copy's document where the document file was
+        OpenNothing,              // nothing opens, and nothing changes
+        // The action the question was asked before goes on, the copy's store without its document:
+        // no step of its own.
+        GoOn,
     };
-    enum class Question { None, OpenUnboundDocument, OtherSave, LastSave, LeftBeside, CopyChanged, LeftCopy };
+    enum class Question {
+        None,
+        OpenUnboundDocument,
+        OtherSave,
+        LastSave,
+        LeftBeside,
+        CopyChanged,
+        LeftCopy,
+        DocumentOnlyInCopy,
+        StoreWithoutItsDocument,
+        CopyDocument,
+    };
     struct FindingRow {
         Finding finding;
         // None: nothing is asked, and onYes is done.
@@ -55,6 +85,7 @@ public:
         Action onNo;
         // A journal that waits in the store (the store's own, left by a killed run) is finished
         // first; where not, the question says it waits, and the store is kept aside as found.
+        // Only the findings of the copy, classified once, finish journals.
         bool finishesJournal;
     };
     static constexpr FindingRow kFindings[] = {
@@ -68,6 +99,62 @@ public:
         {Finding::StaleBesideSoundCopy, Question::CopyChanged, Action::PutCopyBack, Action::KeepCopyInBackup, false},
         {Finding::Stale, Question::None, Action::MakeCopyAnew, Action::MakeCopyAnew, true},
         {Finding::Leftover, Question::LeftCopy, Action::PutLeftCopyBack, Action::KeepLastSaveInBackup, true},
+        {Finding::DocumentOnlyInCopy, Question::DocumentOnlyInCopy, Action::PutCopyDocumentBack, Action::KeepCopyAsItIs,
+         false},
+        {Finding::StoreWithoutItsDocument, Question::StoreWithoutItsDocument, Action::GoOn, Action::OpenNothing, false},
+        {Finding::DocumentUnreadable, Question::CopyDocument, Action::PutDocumentBack, Action::OpenNothing, false},
+    };
+
+    // What carrying an action out came to.
+    enum class Came {
+        // Done as the action says (a copy that fails its checks is not put back, which was said:
+        // the store stays, and the copy is made anew from it).
+        Done,
+        // The store kept as it is beside the copy, which stays the save it was: a put-back that
+        // could not be made (the guard said why), or a store that fails its checks kept.
+        StoreKept,
+        // Nothing changed, and the open goes no further: a recovery backup the action needed first
+        // could not be made, or a step of it was refused (each said), or the recovery did not call
+        // for it (a fault of the program).
+        NotDone,
+    };
+    // Where the recovery goes next, by what the action came to. An action that never comes to
+    // an outcome has Declined there: should it, the open goes no further.
+    struct ActionRow {
+        Action action;
+        // The copy's store goes back over the store: where it would go without the document the
+        // copy keeps, StoreWithoutItsDocument is asked first.
+        bool putsCopysStoreBack;
+        Recovery done;
+        Recovery storeKept;
+        Recovery notDone;
+        // The step, as a fault of the program names it.
+        const char* step;
+    };
+    static constexpr ActionRow kActions[] = {
+        {Action::KeepCopy, false, Recovery::CopyKept, Recovery::Declined, Recovery::Declined, "Keeping the copy"},
+        {Action::MakeCopyAnew, false, Recovery::CopyToMake, Recovery::Declined, Recovery::Declined,
+         "The copy to be made anew"},
+        {Action::PutCopyBack, true, Recovery::CopyToMake, Recovery::KeptBesideCopy, Recovery::Declined,
+         "Putting the safety copy's save back"},
+        {Action::PutCopyBackWithDocument, true, Recovery::CopyToMake, Recovery::KeptBesideCopy, Recovery::Declined,
+         "Putting the safety copy's save back"},
+        {Action::KeepCopyInBackup, false, Recovery::CopyToMake, Recovery::KeptBesideCopy, Recovery::Declined,
+         "Keeping the safety copy's save"},
+        {Action::PutLeftCopyBack, true, Recovery::CopyToMake, Recovery::KeptBesideCopy, Recovery::Declined,
+         "Answering for the safety copy left behind"},
+        {Action::KeepLastSaveInBackup, false, Recovery::CopyToMake, Recovery::Declined, Recovery::Declined,
+         "Answering for the safety copy left behind"},
+        {Action::Decline, false, Recovery::Declined, Recovery::Declined, Recovery::Declined, "No to the open"},
+        {Action::PutCopyDocumentBack, false, Recovery::CopyToMake, Recovery::Declined, Recovery::Declined,
+         "Putting the safety copy's document back"},
+        {Action::KeepCopyAsItIs, false, Recovery::KeptBesideCopy, Recovery::Declined, Recovery::Declined,
+         "Keeping the safety copy as it is"},
+        {Action::PutDocumentBack, false, Recovery::CopyKept, Recovery::Declined, Recovery::Declined,
+         "Putting the safety copy's document back"},
+        {Action::OpenNothing, false, Recovery::Declined, Recovery::Declined, Recovery::Declined, "No to the open"},
+        {Action::GoOn, false, Recovery::Declined, Recovery::Declined, Recovery::Declined,
+         "An answer that is no step of its own"},
     };
 
     // What the open is to do after the questions.
@@ -85,30 +172,47 @@ public:
     // Takes the lock of the folder an open goes to, once: false when another computer holds it.
     using LockFolder = std::function<bool()>;
     // What became of a missing or damaged document file (problem says which) whose folder's
-    // safety copy may hold the last save's document: None, no such document (nothing said);
-    // Declined, the engineer said No or another computer holds the folder (that was said);
-    // PutBack, the copy's document is at path again. The copy is read only under the folder's
-    // lock (reading it finishes what a process that died left staged there).
+    // safety copy may hold a save's document (DocumentUnreadable): None, no such document
+    // (nothing said); Declined, the engineer said No or another computer holds the folder (that
+    // was said); PutBack, the copy's document is at path again. The copy is read only under the
+    // folder's lock (reading it finishes what a process that died left staged there).
     enum class CopyDocumentOffer { None, Declined, PutBack };
     CopyDocumentOffer OfferCopyDocument(const std::string& path, const std::string& problem,
                                         const LockFolder& lockFolder);
 
 private:
+    // The document at path and its folder (with its trailing separator), and what the open said
+    // of the document file before it asked (DocumentUnreadable's question begins with it).
+    struct Place {
+        const std::string& path;
+        const std::string& folder;
+        std::string problem = {};
+    };
     // What the open finds; the copy's seal is taken (left on disk) on the way.
     Finding Classify(const std::string& folder, const std::string& path, const std::string* document);
     static const FindingRow& RowOf(Finding finding);
-    // The question the finding asks; true for Yes (and where nothing is asked).
-    bool Ask(Question question, Finding finding, const std::string& path, const std::string& folder);
-    void Carry(Action action, const std::string& path, const std::string& folder, Outcome& outcome);
+    static const ActionRow& RowOf(Action action);
+    // The finding's question asked and its answer carried out.
+    void Answer(Finding finding, const Place& place, OpenRecovery& recovery);
+    // The question; true for Yes (and where nothing is asked).
+    bool Ask(Question question, const Place& place);
+    // The action carried out, and the recovery moved as kActions says for what it came to.
+    void Carry(Action action, const Place& place, OpenRecovery& recovery);
+    Came Do(Action action, const Place& place, const OpenRecovery& recovery, bool storeAlone);
     // The journals a killed run left in the store and the copy finished; the recovery backups'
     // refusals say so from here on. true when the store's was.
     bool FinishJournals(const std::string& folder);
-    // The answers. PutCopyBack: the store (and, replacesDocument, the document file) kept first,
+    // The actions. PutCopyBack: the store (and, replacesDocument, the document file) kept first,
     // then the copy's save put back. KeepCopyInBackup: the copy's save kept in a recovery backup.
-    void PutCopyBack(const std::string& path, const std::string& folder, bool replacesDocument, Outcome& outcome);
-    void KeepCopyInBackup(const std::string& path, const std::string& folder, Outcome& outcome);
-    void PutLeftCopyBack(const std::string& path, const std::string& folder, Outcome& outcome);
-    void KeepLastSaveInBackup(const std::string& path, const std::string& folder, Outcome& outcome);
+    // storeAlone: the engineer said the copy's store goes back without its document.
+    Came PutCopyBack(const Place& place, const OpenRecovery& recovery, bool replacesDocument, bool storeAlone);
+    Came KeepCopyInBackup(const Place& place);
+    Came PutLeftCopyBack(const Place& place, const OpenRecovery& recovery, bool storeAlone);
+    Came KeepLastSaveInBackup(const Place& place);
+    // The copy's document that is whole nowhere else: the folder kept first, with it; then put
+    // back (putBack), or the copy kept as it is.
+    Came KeepFolderForCopyDocument(const Place& place, const OpenRecovery& recovery, bool putBack);
+    Came PutDocumentBack(const Place& place);
     // The recovery backup of the copy's save, said with holds; of what of it is whole where its
     // store fails its checks.
     bool KeepWhatTheCopyHolds(const std::string& path, const std::string& folder, const char* holds);
@@ -118,25 +222,31 @@ private:
     bool AskToOpenOtherSave(const std::string& path, const std::string& folder);
     bool AskToOpenUnboundDocument(const std::string& path, const std::string& folder);
     bool AskToRevertLeftCopy(const std::string& folder);
+    bool AskToPutCopyDocumentBack(const std::string& path, const std::string& folder);
+    bool AskToPutStoreBackAlone(const std::string& path, const std::string& folder);
+    bool AskToPutDocumentBack(const Place& place);
     // The store a put-back drops kept first (withDocument: with the document file beside it):
     // as a save where it passes its checks, else as it is in a backup named damaged. true when
     // kept, or when the store folder holds no files.
     bool KeepStoreInBackup(const std::string& folder, bool storePasses, bool withDocument);
+    // The folder as it is, with the copy's document, in a recovery backup: named damaged where
+    // its store fails its checks.
+    bool KeepFolderWithCopyDocument(const std::string& folder);
     // Whether the store's bytes are whole in the safety copy or in a named backup already, and
     // the document file at path (when given) is too.
     bool StoreKeptElsewhere(const std::string& folder, const std::string& path = {}) const;
-    // A store that fails its checks with no copy to offer opens as it is, said first.
-    void SayDamagedStoreWithoutCopy(const std::string& folder);
-    // The same beside a copy that fails its checks too.
-    void SayDamagedStoreBesideDamagedCopy(const std::string& folder);
-    // The same where the two hold the same bytes and a close sealed them failing their checks.
-    void SayDamageSealedWithCopy(const std::string& folder);
-    // A copy about to be made anew keeps a document bound to it that is whole nowhere else,
-    // beside a document file of another save (no question above named it: the copy's store is no
-    // whole save, or one kept elsewhere). Yes puts that document back, No leaves both (the guard
-    // then keeps the copy); either way the folder as it is, with the copy's document, goes into a
-    // recovery backup first.
-    void OfferDocumentOnlyTheCopyKeeps(const std::string& path, const std::string& folder, Outcome& outcome);
+    // Whether the copy to be made anew keeps a document of a save that is whole nowhere else
+    // (DocumentOnlyInCopy): no question above named it, as the copy's store is no whole save, or
+    // one kept elsewhere.
+    bool KeepsDocumentOnlyInCopy(const std::string& folder);
+    // The document the safety copy in folder keeps of a save: the one bound to its store, or,
+    // where the copy's own store files were damaged since, the one its binding names with the
+    // store beside it as that is now. None when it keeps none that reads as a document.
+    std::optional<std::string> CopyDocumentToOffer(const std::string& folder);
+    // A store that fails its checks and opens as it is, said once the answers let the open go on:
+    // with no copy to offer (NoCopy), beside a copy that fails its checks too (Stale), or beside a
+    // copy that holds the same bytes, sealed by a close with what both fail (Whole).
+    void SayDamagedStore(Finding finding, const std::string& folder);
 
     StoreAccess& store_;
     SafetyCopyFolder& safetyCopy_;

@@ -5,9 +5,9 @@
 
 namespace velk {
 
-// Where the open's recovery of a document folder stands. Each question and answer moves it on,
-// and the steps after the questions (the copy made anew, the store opened) and the close's
-// revert follow from it.
+// Where the open's recovery of a document folder stands. What each answer's action came to
+// moves it on (OpenQuestions::kActions), and the steps after the questions (the copy made anew,
+// the store opened) follow from it; a save or a revert done brings it back to the copy kept.
 enum class Recovery {
     // The copy holds the store's save, or stays as it is: nothing to make.
     CopyKept,
@@ -30,11 +30,15 @@ inline constexpr std::pair<Recovery, Recovery> kRecoveryMoves[] = {
     // An answer settles the copy: made anew from what it kept, or the store kept beside it.
     {Recovery::CopyKept, Recovery::CopyToMake},
     {Recovery::CopyKept, Recovery::KeptBesideCopy},
-    // A recovery backup an answer needs could not be made, or No to the open.
+    // A recovery backup an answer needs could not be made, a step of it was refused, or No to
+    // the open.
     {Recovery::CopyKept, Recovery::Declined},
-    // The copy made anew (or, failing that, left as it is), or the guard refused the remake.
+    // The copy made anew (or, failing that, left as it is), or the guard refused the remake, or
+    // No to the document only the copy keeps leaves the copy as it is.
     {Recovery::CopyToMake, Recovery::CopyKept},
     {Recovery::CopyToMake, Recovery::KeptBesideCopy},
+    // The recovery backup before the document only the copy keeps could not be made, or its
+    // put-back was refused.
     {Recovery::CopyToMake, Recovery::Declined},
     // A save or a revert done: the store holds the copy's save again.
     {Recovery::KeptBesideCopy, Recovery::CopyKept},
@@ -42,8 +46,9 @@ inline constexpr std::pair<Recovery, Recovery> kRecoveryMoves[] = {
     {Recovery::KeptBesideCopy, Recovery::Declined},
 };
 
-// One open document's recovery: it changes only through MoveTo, which checks each move against
-// kRecoveryMoves, and each step that depends on it asks CallsFor on entry. A step taken in a
+// One open's recovery: it moves only through MoveTo, which checks each move against
+// kRecoveryMoves, and the steps that depend on it ask CallsFor on entry. The document takes the
+// open's recovery whole where the open goes on, and keeps its own where it is declined. A step taken in a
 // state that does not call for it, or a move not listed, is a fault of the program
 // (ReportProgramFault): refused, with a line in velk.log, and nothing destroyed.
 class OpenRecovery {

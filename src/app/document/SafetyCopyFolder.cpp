@@ -547,7 +547,7 @@ bool SafetyCopyFolder::StorePassesChecks(const std::string& root, std::string& p
 }
 
 SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::string& root, const std::string& documentPath,
-                                                                    SaveGuard::Step::Kind kind)
+                                                                    SaveGuard::Step::Kind kind, bool storeAlone)
 {
     const fs::path local = LocalPath(root);
     const fs::path copy = local / kSafetyCopyName;
@@ -570,7 +570,7 @@ SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::s
                         .document = documentPath.empty() || documentUnvouched ? fs::path() : LocalPath(documentPath)});
     if (!permit)
         return LeftCopyRevert::Failed;
-    if (documentUnvouched && !PutStoreBackWithDocument(root, documentPath))
+    if (documentUnvouched && !storeAlone && NeitherDocumentGoesWithCopy(root, documentPath))
         return LeftCopyRevert::Declined;
     std::error_code error;
     const bool reverted = (documentUnvouched || PutBackDocument(root, documentPath, permit)) &&
@@ -578,18 +578,21 @@ SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::s
     return reverted ? LeftCopyRevert::Reverted : LeftCopyRevert::Failed;
 }
 
-bool SafetyCopyFolder::PutStoreBackWithDocument(const std::string& root, const std::string& documentPath)
+bool SafetyCopyFolder::NeitherDocumentGoesWithCopy(const std::string& root, const std::string& documentPath)
 {
     const fs::path copy = LocalPath(root) / kSafetyCopyName;
     const std::optional<std::string> document = ReadBinaryFile(LocalPath(documentPath));
-    if (document && CheckDocument(*document) && CTsxDataStore::CopyBindingNames(copy, *document))
-        return true;
-    const std::string copyText = JoinPath(WithSlash(root), kSafetyCopyName);
-    return AskYesNo(Format("The safety copy %s holds a datastore that passes its checks, but neither the document it "
-                           "keeps nor the document %s is the one saved with that datastore. Yes puts the safety "
-                           "copy's datastore back and opens it with the document %s; No opens nothing and leaves the "
-                           "folder as it is. Do you want to put the safety copy's datastore back?",
-                           copyText.c_str(), documentPath.c_str(), documentPath.c_str()));
+    return !(document && CheckDocument(*document) && CTsxDataStore::CopyBindingNames(copy, *document));
+}
+
+bool SafetyCopyFolder::StoreGoesBackWithoutItsDocument(const std::string& root, const std::string& documentPath)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    std::string problem;
+    std::error_code ignored;
+    return !documentPath.empty() && IsFolder(copy) && store_.CheckStoreFolder(copy, problem) &&
+           fs::exists(copy / kSafetyCopyDocumentName, ignored) && !LastSavedDocument(root) &&
+           NeitherDocumentGoesWithCopy(root, documentPath);
 }
 
 bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& documentPath)

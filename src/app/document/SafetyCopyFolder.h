@@ -117,13 +117,17 @@ public:
     // document goes to documentPath and its files over the store's, durable. A copy whose store
     // passes its checks is a save even where it does not vouch for the document it keeps: its
     // store goes back with the document its binding names (the one at documentPath), or, where
-    // that is not it either, the engineer is asked first (No: Declined, nothing changed). The
-    // store and the document file go only where the guard finds their save whole elsewhere (else
-    // Failed); the store of a save this program just failed to make is its own work
-    // (PutBackLastSave).
+    // that is not it either (StoreGoesBackWithoutItsDocument), only where the caller asked the
+    // engineer and was told to (storeAlone; else Declined, nothing changed). The store and the
+    // document file go only where the guard finds their save whole elsewhere (else Failed); the
+    // store of a save this program just failed to make is its own work (PutBackLastSave).
     enum class LeftCopyRevert { Reverted, CopyFailsChecks, Failed, Declined };
     LeftCopyRevert RevertToLeftCopy(const std::string& root, const std::string& documentPath,
-                                    SaveGuard::Step::Kind kind = SaveGuard::Step::Kind::Weigh);
+                                    SaveGuard::Step::Kind kind = SaveGuard::Step::Kind::Weigh, bool storeAlone = false);
+    // Whether RevertToLeftCopy would put the copy's store back without the document the copy
+    // keeps (its binding does not vouch for it) beside a document file at documentPath that is
+    // not the one saved with that store either. Reads only, and says nothing.
+    bool StoreGoesBackWithoutItsDocument(const std::string& root, const std::string& documentPath);
     // The open's remake of the safety copy from the store under root and the document: only
     // where the guard finds the copy's save whole elsewhere (or the copy holds none). false,
     // with the cause shown, when it was not made.
@@ -190,10 +194,9 @@ public:
     bool DropSeal(const std::string& root);
 
 private:
-    // Whether the copy's store goes back with the document at documentPath though the copy
-    // does not vouch for the document it keeps: at once where the copy's binding names that
-    // document, else as the engineer answers.
-    bool PutStoreBackWithDocument(const std::string& root, const std::string& documentPath);
+    // Whether the copy keeps a document its binding does not vouch for, and the document file
+    // at documentPath is not the one its binding names either.
+    bool NeitherDocumentGoesWithCopy(const std::string& root, const std::string& documentPath);
     // The commit of a store (closed) that no copy follows: weighed against the copy first, record
     // by record. Damage the last save has alike (or a record it lacks) goes into the save as it
     // is, and is said; where the store fails its checks where the copy passes them, or a record

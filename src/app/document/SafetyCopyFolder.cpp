@@ -29,8 +29,11 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
 {
     const fs::path root = LocalPath(rootText);
     const fs::path store = root / kStoreName;
-    if (!IsFolder(store))
+    if (!IsFolder(store)) {
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+        failed = store;
         return false;
+    }
     // The safety copy is what a close puts back: it is replaced only by a complete copy, with
     // its document, durable before its name says it is there.
     const fs::path staged = root / working::kStagedCopy;
@@ -163,22 +166,28 @@ bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFi
 
 namespace {
 
-// The texts joined into one sentence's list, the first letter made a capital.
-std::string SentenceOf(const std::vector<std::string>& texts)
+// "Failed to save document." with where, and why where the system said why.
+std::string FailedToSave(const fs::path& failed, const std::error_code& error, const std::string& root)
 {
-    std::string joined;
-    for (size_t i = 0; i < texts.size(); ++i)
-        joined += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + texts[i];
-    if (!joined.empty())
-        joined[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(joined[0])));
-    return joined;
+    const fs::path where = failed.empty() ? LocalPath(root) : failed;
+    return "Failed to save document.\n" + (error ? FailureLineIn(where, error, root) : PathInFormOf(where, root));
 }
 
+// The names joined into a list: "A", "A and B", "A, B and C".
 std::string NamesOf(const std::vector<std::string>& names)
 {
     std::string joined;
     for (size_t i = 0; i < names.size(); ++i)
         joined += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return joined;
+}
+
+// The texts joined into one sentence's list, the first letter made a capital.
+std::string SentenceOf(const std::vector<std::string>& texts)
+{
+    std::string joined = NamesOf(texts);
+    if (!joined.empty())
+        joined[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(joined[0])));
     return joined;
 }
 
@@ -200,7 +209,7 @@ bool SafetyCopyFolder::CommitWhole(const std::string& root, const DocumentFile& 
     // put back: the save did not happen whole. A refusal of the guard said why already.
     if (!done) {
         if (whole)
-            ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
+            ShowMessage(FailedToSave(failed, error, root), MB_OK | MB_ICONWARNING);
         return false;
     }
     std::string said;
@@ -620,7 +629,7 @@ bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& 
     fs::path failed;
     if (Commit(root, {documentPath, document}, permit, error, failed))
         return true;
-    ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
+    ShowMessage(FailedToSave(failed, error, root), MB_OK | MB_ICONWARNING);
     return false;
 }
 

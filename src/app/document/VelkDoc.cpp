@@ -673,6 +673,13 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
             return false;
         }
     }
+    // Closed, the store's files are looked at again before anything is written: another program
+    // may have put others in their place while the overwrite warning was up.
+    if (StoreFileIdentities(oldRoot) != storeFiles) {
+        UndoSaveIntoFolder(folder, before, oldRoot, path);
+        velk::SafetyCopyFolder::SayStoreFilesReplaced(oldRoot, step);
+        return false;
+    }
     // The document already there keeps its last save in the folder's safety copy, unsealed,
     // until the new save's commit replaces it: a save cut short is offered back to it whole.
     before.heldLastSave = fs::is_directory(folder / velk::kStoreName, ignored);
@@ -682,13 +689,6 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
         return false;
     }
 
-    // Closed, the store's files are looked at again right before they are copied: another program
-    // may have put others in their place while the overwrite warning was up.
-    if (StoreFileIdentities(oldRoot) != storeFiles) {
-        UndoSaveIntoFolder(folder, before, oldRoot, path);
-        velk::SafetyCopyFolder::SayStoreFilesReplaced(oldRoot, step);
-        return false;
-    }
     // A new store takes its version file along, and its name is made durable with the safety
     // copy's beside it, which is made before the document names the store.
     std::vector<std::string> failed;

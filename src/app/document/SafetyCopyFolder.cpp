@@ -635,8 +635,9 @@ bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& 
 
 void SafetyCopyFolder::PutBackLastSave(const std::string& root, const std::string& documentPath, bool keepCopy)
 {
-    // The store being replaced is what the save that did not go through wrote there.
-    if (RevertToLeftCopy(root, documentPath, SaveGuard::Step::Kind::OwnWork) != LeftCopyRevert::Reverted)
+    // The store being replaced is what the save that did not go through wrote there; the document
+    // file there, which such a save writes last, is as it was: the store goes back without asking.
+    if (RevertToLeftCopy(root, documentPath, SaveGuard::Step::Kind::OwnWork, true) != LeftCopyRevert::Reverted)
         return;
     if (!keepCopy) {
         RemoveSafetyCopy(root, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,

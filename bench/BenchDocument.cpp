@@ -21,11 +21,17 @@ std::string Configuration(int device, size_t size, int version)
     return text;
 }
 
-void StoreLargeInstallation(CTsxDataStore& store)
+int LargePanels(int devices)
+{
+    return devices * kLargePanels / kLargeDevices;
+}
+
+void StoreLargeInstallation(CTsxDataStore& store, int devices)
 {
     CTsxDataStore::DurableStep step(store);
-    for (int i = 0; i < kLargeDevices; ++i) {
-        const bool panel = i < kLargePanels;
+    const int panels = LargePanels(devices);
+    for (int i = 0; i < devices; ++i) {
+        const bool panel = i < panels;
         Check(store.CreateDevice(LargeDeviceName(i), panel ? "RLP-32" : "MKP-XY") == 1, "device");
         Check(store.WriteDeviceData(LargeDeviceName(i), Configuration(i, panel ? kLargePanelBytes : kLargeOtherBytes, 0)) ==
                   1,

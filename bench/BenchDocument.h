@@ -1,5 +1,6 @@
 // The large installation of the document benchmarks: 8000 devices, 200 of them panels with
-// configurations of 147 kB and the others of 7 kB, about 85 MB of store.
+// configurations of 147 kB and the others of 7 kB, about 85 MB of store; or fewer devices in
+// the same mix (2000: 50 panels, about 21 MB).
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,11 @@ std::string LargeDeviceName(int i);
 // the version makes each one differ from the last.
 std::string Configuration(int device, size_t size, int version);
 
-// Every device of the large installation created and its configuration written into the open
-// store, as one durable step.
-void StoreLargeInstallation(CTsxDataStore& store);
+// The panels among that many devices: one in forty, as in the large installation.
+int LargePanels(int devices);
+
+// Every device of the large installation (or of as many devices in its mix) created and its
+// configuration written into the open store, as one durable step.
+void StoreLargeInstallation(CTsxDataStore& store, int devices = kLargeDevices);
 
 }  // namespace bench

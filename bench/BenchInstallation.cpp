@@ -173,13 +173,19 @@ int RunWithApplication(int argc, char** argv)
     return RunWithApplication(argc, argv, {});
 }
 
+std::string RatioReporter::NameOf(const Run& run)
+{
+    const std::string& args = run.run_name.args;
+    return args.empty() ? run.run_name.function_name : run.run_name.function_name + "/" + args;
+}
+
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs) {
         if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            times_[NameOf(run)] = run.GetAdjustedRealTime();
         if (!run.error_occurred && run.aggregate_name == "min")
-            fastest_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            fastest_[NameOf(run)] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
 }

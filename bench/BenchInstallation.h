@@ -116,7 +116,8 @@ void RefreshInSendRun(const CRefreshTable::Entry& entry, std::string model, std:
 int RunWithApplication(int argc, char** argv);
 
 // A console reporter that keeps every benchmark's time (its median when repeated) by its
-// function's name, for the figures a benchmark prints beside their references at the end.
+// function's name, with its arguments after a slash where it has any ("Save/devices:2000"), for
+// the figures a benchmark prints beside their references at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -127,6 +128,8 @@ public:
     void PrintRuns(const char* what, const std::string& ours, const std::string& floor, const char* reference) const;
 
 private:
+    static std::string NameOf(const Run& run);
+
     std::map<std::string, double> times_;
     std::map<std::string, double> fastest_;
 };

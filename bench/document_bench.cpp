@@ -7,6 +7,8 @@
 // stands beside its reference: reading the files the open reads once (the document and the
 // store's three files, from the page cache, as the open finds them after the close), copying
 // the store folder with cp -r and a sync, and writing that panel's configuration into the store.
+// Ctrl+S is timed at 2000 devices of the same mix too (50 panels, about 21 MB of store), to
+// tell how it grows, with what the process read and wrote during each save as its counters.
 // Each operation is timed one run at a time, seven times, and reported by its fastest and
 // median run beside its reference's.
 //
@@ -99,6 +101,34 @@
 // The restore's processor time 1104-1189 ms -> 436-457 ms; what is left is the two copies of the
 // store (the recovery backup and the backup brought in) with their syncs, the removal of the folder
 // set aside, and the open of the restored document, which makes its safety copy whole.
+// Then, another day: Ctrl+S at 2000 devices as well as 8000, with what the process read and
+// wrote during each save, from /proc/self/io (bytes_read and reads: rchar and syscr, the bytes
+// and calls of every read, from the page cache or the disk alike; bytes_written and writes:
+// wchar and syscw; the reading of the figures themselves taken off; strace of one save of each
+// kind finds the same bytes and calls), beside the fsync floor (one panel's configuration
+// written and synced with its folder) and one read of the store's files. Before, the save
+// weighed each commit by checking the whole store; now a commit the safety copy follows by what
+// changed reads back only the byte runs it takes. The program before and after run in turn,
+// twelve rounds (taskset -c 2-3, load average 5.5 to 7.4): the fastest of the rounds' fastest
+// runs / the median of their medians, and each ratio the median over the rounds of the round's:
+//                              ms              / fsync floor   / one read      read
+//   unchanged  2000  before   4.97 /  8.57     8.26 /  7.57    1.55 / 1.55    27.0 MB in 136 calls
+//                    after    0.44 /  0.66     0.57 /  0.55    0.13 / 0.11    0.39 MB in 20 calls
+//              8000  before  22.9  / 30.3     29.2  / 23.3     1.85 / 1.82   107.8 MB in 485 calls
+//                    after    1.25 /  1.58     1.59 /  1.47    0.09 / 0.08    1.57 MB in 36 calls
+//   one panel  2000  before  10.7  / 15.7     15.2  / 14.1     2.67 / 3.08    27.4 MB in 145 calls
+//                    after    4.92 /  6.95     6.04 /  5.69    1.20 / 1.29    0.99 MB in 175 calls
+//              8000  before  28.3  / 39.5     37.5  / 30.6     2.43 / 2.41   109.2 MB in 507 calls
+//                    after    6.25 /  8.62     8.69 /  7.76    0.48 / 0.51    3.06 MB in 204 calls
+// From 2000 devices to 8000 (the median of the rounds' ratios, fastest / median): unchanged
+// before 3.60 / 3.70, after 2.77 / 2.60; after one panel before 2.63 / 2.55, after 1.29 / 1.32. What the
+// saves read now (strace): the unchanged one no record, only the document (studio.vlk twice,
+// the safety copy's document twice: 4 x 98 kB at 2000, 4 x 392 kB at 8000), which is what
+// still grows with the devices (median 0.66 -> 1.58 ms, about 1.5 fsync floors); after one
+// panel, the same, the panel's 150 kB twice (block by block to check that it is as written,
+// then in one read to take it) and the safety copy's whole .dir and .ndx (0.30 MB at 2000, 1.19
+// MB at 8000) to bind its document, while it writes 0.40 / 0.69 MB: the panel into the copy's
+// journal and its .dat, and the copy's document anew whole, the same bytes as before.
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.
@@ -113,7 +143,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 
@@ -134,9 +166,12 @@ using bench::Check;
 // Runs of each timed open and of its references.
 constexpr int kRuns = 7;
 
+// The smaller installation the saves are timed at besides the large one, to tell how they grow.
+constexpr int kSmallDevices = 2000;
+
 class Installation {
 public:
-    Installation()
+    explicit Installation(int devices) : devices_(devices)
     {
         NewInstallation();
         fs::create_directories(folder_.Path() / "studio");
@@ -153,7 +188,7 @@ public:
     void NewInstallation()
     {
         Check(Doc().OnNewDocument() == 1, "new document");
-        bench::StoreLargeInstallation(Doc().Store);
+        bench::StoreLargeInstallation(Doc().Store, devices_);
     }
     // The document open in its folder again, as the installation left it.
     void Reopen()
@@ -165,6 +200,7 @@ public:
     void OpenAgain() { Check(Doc().OnNewDocument() == 1 && Doc().OnOpenDocument(path) == 1, "open"); }
 
     CVelkDoc& Doc() { return *doc_; }
+    int Devices() const { return devices_; }
     // The program started afresh: the document closed and a new document object made, which
     // has opened nothing yet.
     void Restart()
@@ -181,14 +217,16 @@ public:
     void ChangePanel()
     {
         ++version_;
-        const int panel = version_ % bench::kLargePanels;
+        const int panel = version_ % bench::LargePanels(devices_);
         Check(Doc().Store.WriteDeviceData(bench::LargeDeviceName(panel),
                                           bench::Configuration(panel, bench::kLargePanelBytes, version_)) == 1,
               "panel");
     }
 
 private:
-    // First, so that the program's folders lie inside it before the application reads them.
+    int devices_;
+    // Before the application, so that the program's folders lie inside it before the
+    // application reads them.
     bench::TempStoreFolder folder_{"document"};
 
 public:
@@ -200,15 +238,93 @@ private:
     int version_ = 0;
 };
 
-// Made at its first use, under the application, and gone before the application is.
+// Made at its first use, under the application, and gone before the application is; one
+// installation at a time, made anew when a benchmark asks for another size.
 std::unique_ptr<Installation> installation;
 
-Installation& At()
+Installation& At(int devices = bench::kLargeDevices)
 {
+    if (installation && installation->Devices() != devices)
+        installation.reset();
     if (!installation)
-        installation = std::make_unique<Installation>();
+        installation = std::make_unique<Installation>(devices);
     return *installation;
 }
+
+// The installation of a benchmark that takes the device count as its argument.
+Installation& AtSize(const benchmark::State& state)
+{
+    return At(static_cast<int>(state.range(0)));
+}
+
+// What the process has read and written through system calls, from /proc/self/io: rchar and
+// syscr, wchar and syscw. They count the bytes every read and write call passes and the calls,
+// from the page cache or the disk alike, in every thread (the program's store maps no file).
+struct ProcessIo {
+    double bytesRead = 0;
+    double reads = 0;
+    double bytesWritten = 0;
+    double writes = 0;
+    // The bytes of the reading of the figures themselves, which the next reading counts.
+    double ownBytes = 0;
+};
+
+ProcessIo ReadProcessIo()
+{
+    // One read of the whole text, so that the reading adds one call and its bytes.
+    char text[1024];
+    const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+    const ssize_t length = fd >= 0 ? ::read(fd, text, sizeof text) : -1;
+    Check(fd >= 0 && ::close(fd) == 0 && length > 0 && length < ssize_t(sizeof text), "reading /proc/self/io");
+    ProcessIo io;
+    io.ownBytes = static_cast<double>(length);
+    std::istringstream lines(std::string(text, static_cast<size_t>(length)));
+    std::string name;
+    double value = 0;
+    while (lines >> name >> value) {
+        if (name == "rchar:")
+            io.bytesRead = value;
+        else if (name == "syscr:")
+            io.reads = value;
+        else if (name == "wchar:")
+            io.bytesWritten = value;
+        else if (name == "syscw:")
+            io.writes = value;
+    }
+    return io;
+}
+
+// What a timed step read and wrote, summed over its runs and reported as its counters.
+class StepIo {
+public:
+    // The step timed, and what the process read and wrote meanwhile counted, less the reading
+    // of the figures before it.
+    template <typename Step>
+    void Time(benchmark::State& state, Step&& step)
+    {
+        state.PauseTiming();
+        const ProcessIo before = ReadProcessIo();
+        state.ResumeTiming();
+        step();
+        state.PauseTiming();
+        const ProcessIo after = ReadProcessIo();
+        state.ResumeTiming();
+        sum_.bytesRead += after.bytesRead - before.bytesRead - before.ownBytes;
+        sum_.reads += after.reads - before.reads - 1;
+        sum_.bytesWritten += after.bytesWritten - before.bytesWritten;
+        sum_.writes += after.writes - before.writes;
+    }
+    void Report(benchmark::State& state) const
+    {
+        state.counters["bytes_read"] = sum_.bytesRead;
+        state.counters["reads"] = sum_.reads;
+        state.counters["bytes_written"] = sum_.bytesWritten;
+        state.counters["writes"] = sum_.writes;
+    }
+
+private:
+    ProcessIo sum_;
+};
 
 void Document_open(benchmark::State& state)
 {
@@ -300,31 +416,35 @@ void Document_closeAfterOnePanel(benchmark::State& state)
     TimeClose(state, true);
 }
 
-// Ctrl+S with nothing changed since the last save.
+// Ctrl+S with nothing changed since the last save, with what it read and wrote.
 void Document_saveUnchanged(benchmark::State& state)
 {
-    Installation& at = At();
+    Installation& at = AtSize(state);
     Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
+    StepIo io;
     for (auto _ : state)
-        Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
+        io.Time(state, [&] { Check(at.Doc().OnSaveDocument(at.path) == 1, "save"); });
+    io.Report(state);
 }
 
-// Ctrl+S after one panel's configuration changed.
+// Ctrl+S after one panel's configuration changed, with what it read and wrote.
 void Document_saveAfterOnePanel(benchmark::State& state)
 {
-    Installation& at = At();
+    Installation& at = AtSize(state);
+    StepIo io;
     for (auto _ : state) {
         state.PauseTiming();
         at.ChangePanel();
         state.ResumeTiming();
-        Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
+        io.Time(state, [&] { Check(at.Doc().OnSaveDocument(at.path) == 1, "save"); });
     }
+    io.Report(state);
 }
 
 // The reference of the save after one panel changed: writing that panel's configuration.
 void Floor_writeOnePanel(benchmark::State& state)
 {
-    Installation& at = At();
+    Installation& at = AtSize(state);
     for (auto _ : state)
         at.ChangePanel();
     Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
@@ -350,7 +470,7 @@ void ReadEachOnce(benchmark::State& state, const std::vector<fs::path>& paths)
 // three files), after the document was closed as the timed open finds them.
 void Floor_readStoreFiles(benchmark::State& state)
 {
-    Installation& at = At();
+    Installation& at = AtSize(state);
     at.Doc().OnCloseDocument();
     const fs::path files = at.StoreFolder() / CTsxDataStore::kStoreName;
     const std::vector<fs::path> paths = {at.path, fs::path(files.string() + ".dir"), fs::path(files.string() + ".ndx"),
@@ -377,7 +497,7 @@ void Floor_readStoreAndCopy(benchmark::State& state)
 // file and its folder synced.
 void Floor_syncOnePanel(benchmark::State& state)
 {
-    Installation& at = At();
+    Installation& at = AtSize(state);
     const fs::path file = at.Root() / "studio" / "synced-panel";
     const std::string bytes = bench::Configuration(1, bench::kLargePanelBytes, 1);
     for (auto _ : state) {
@@ -543,21 +663,48 @@ void Runs(benchmark::internal::Benchmark* bench)
     bench->ComputeStatistics("min", Fastest);
 }
 
+// The same at the smaller installation's size and at the large one's, named by it
+// ("Document_saveUnchanged/devices:2000").
+void RunsAtSmall(benchmark::internal::Benchmark* bench)
+{
+    Runs(bench);
+    bench->ArgName("devices")->Arg(kSmallDevices);
+}
+
+void RunsAtLarge(benchmark::internal::Benchmark* bench)
+{
+    Runs(bench);
+    bench->ArgName("devices")->Arg(bench::kLargeDevices);
+}
+
+// A sized benchmark's name at a device count.
+std::string AtDevices(const char* name, int devices)
+{
+    return std::string(name) + "/devices:" + std::to_string(devices);
+}
+
 }  // namespace
 
+// The saves and the references beside them at 2000 devices first, then everything at 8000, so
+// that each installation is made once.
+BENCHMARK(Floor_readStoreFiles)->Apply(RunsAtSmall);
+BENCHMARK(Floor_syncOnePanel)->Apply(RunsAtSmall);
+BENCHMARK(Document_saveUnchanged)->Apply(RunsAtSmall);
+BENCHMARK(Document_saveAfterOnePanel)->Apply(RunsAtSmall);
+BENCHMARK(Floor_writeOnePanel)->Apply(RunsAtSmall);
 BENCHMARK(Document_open)->Apply(Runs);
 BENCHMARK(Document_openAtStart)->Apply(Runs);
 BENCHMARK(Document_openCopied)->Apply(Runs);
-BENCHMARK(Floor_readStoreFiles)->Apply(Runs);
+BENCHMARK(Floor_readStoreFiles)->Apply(RunsAtLarge);
 BENCHMARK(Document_firstOpen)->Apply(Runs);
 BENCHMARK(Floor_cpAndSync)->Apply(Runs);
 BENCHMARK(Document_close)->Apply(Runs);
 BENCHMARK(Document_closeAfterOnePanel)->Apply(Runs);
 BENCHMARK(Floor_readStoreAndCopy)->Apply(Runs);
-BENCHMARK(Floor_syncOnePanel)->Apply(Runs);
-BENCHMARK(Document_saveUnchanged)->Apply(Runs);
-BENCHMARK(Document_saveAfterOnePanel)->Apply(Runs);
-BENCHMARK(Floor_writeOnePanel)->Apply(Runs);
+BENCHMARK(Floor_syncOnePanel)->Apply(RunsAtLarge);
+BENCHMARK(Document_saveUnchanged)->Apply(RunsAtLarge);
+BENCHMARK(Document_saveAfterOnePanel)->Apply(RunsAtLarge);
+BENCHMARK(Floor_writeOnePanel)->Apply(RunsAtLarge);
 BENCHMARK(Document_firstSave)->Apply(Runs);
 BENCHMARK(Document_saveAs)->Apply(Runs);
 BENCHMARK(Floor_cpAndFsyncFolder)->Apply(Runs);
@@ -569,40 +716,64 @@ int main(int argc, char** argv)
     return bench::RunWithApplication(argc, argv, [](const bench::RatioReporter& reporter) {
         installation.reset();
         // What is timed, against what reference.
-        const struct {
-            const char* what;
-            const char* timed;
-            const char* reference;
-            const char* referenceWhat;
-        } comparisons[] = {
-            {"open", "Document_open", "Floor_readStoreFiles", "reading the files it reads once"},
-            {"open at the program's start", "Document_openAtStart", "Floor_readStoreFiles",
-             "reading the files it reads once"},
+        struct Comparison {
+            std::string what;
+            std::string timed;
+            std::string reference;
+            std::string referenceWhat;
+        };
+        const std::string readOnce = AtDevices("Floor_readStoreFiles", bench::kLargeDevices);
+        std::vector<Comparison> comparisons = {
+            {"open", "Document_open", readOnce, "reading the files it reads once"},
+            {"open at the program's start", "Document_openAtStart", readOnce, "reading the files it reads once"},
             {"open of the folder copied whole", "Document_openCopied", "Document_open", "the open in place"},
             {"first open", "Document_firstOpen", "Floor_cpAndSync", "cp -r of the store folder and a sync"},
-            {"close", "Document_close", "Floor_readStoreFiles", "reading the store's files once"},
+            {"close", "Document_close", readOnce, "reading the store's files once"},
             {"close", "Document_close", "Floor_readStoreAndCopy",
              "reading the store's and the safety copy's files once"},
             {"close after one panel changed", "Document_closeAfterOnePanel", "Floor_readStoreAndCopy",
              "reading the store's and the safety copy's files once"},
-            {"save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
-             "writing one panel's configuration"},
-            {"save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
-             "writing that panel's configuration"},
-            {"save after one panel changed", "Document_saveAfterOnePanel", "Floor_readStoreFiles",
-             "reading the store's files once"},
-            {"save after one panel changed", "Document_saveAfterOnePanel", "Floor_syncOnePanel",
-             "one panel's configuration written and synced with its folder"},
-            {"save of the unchanged document", "Document_saveUnchanged", "Floor_syncOnePanel",
-             "one panel's configuration written and synced with its folder"},
-            {"first save of a new document", "Document_firstSave", "Floor_cpAndFsyncFolder",
-             "cp -a of the folder it writes and an fsync of each file"},
-            {"save as into a new folder", "Document_saveAs", "Floor_cpAndFsyncFolder",
-             "cp -a of the folder it writes and an fsync of each file"},
-            {"restore of a backup", "Document_restore", "Floor_cpAndFsyncFolder",
-             "cp -a of the document folder and an fsync of each file"},
         };
-        for (const auto& row : comparisons)
-            reporter.PrintRuns(row.what, row.timed, row.reference, row.referenceWhat);
+        for (const int devices : {kSmallDevices, bench::kLargeDevices}) {
+            const std::string at = " at " + std::to_string(devices) + " devices";
+            const std::string unchanged = AtDevices("Document_saveUnchanged", devices);
+            const std::string onePanel = AtDevices("Document_saveAfterOnePanel", devices);
+            const std::string write = AtDevices("Floor_writeOnePanel", devices);
+            const std::string read = AtDevices("Floor_readStoreFiles", devices);
+            const std::string sync = AtDevices("Floor_syncOnePanel", devices);
+            const std::string synced = "one panel's configuration written and synced with its folder";
+            comparisons.insert(comparisons.end(),
+                               {
+                                   {"save of the unchanged document" + at, unchanged, write,
+                                    "writing one panel's configuration"},
+                                   {"save of the unchanged document" + at, unchanged, sync, synced},
+                                   {"save of the unchanged document" + at, unchanged, read,
+                                    "reading the store's files once"},
+                                   {"save after one panel changed" + at, onePanel, write,
+                                    "writing that panel's configuration"},
+                                   {"save after one panel changed" + at, onePanel, sync, synced},
+                                   {"save after one panel changed" + at, onePanel, read,
+                                    "reading the store's files once"},
+                               });
+        }
+        // How the saves grow with the installation.
+        const std::string large = " at " + std::to_string(bench::kLargeDevices) + " devices";
+        const std::string small = "the same at " + std::to_string(kSmallDevices) + " devices";
+        for (const auto& [what, save] : {std::pair{"save of the unchanged document", "Document_saveUnchanged"},
+                                         std::pair{"save after one panel changed", "Document_saveAfterOnePanel"}}) {
+            comparisons.push_back({what + large, AtDevices(save, bench::kLargeDevices), AtDevices(save, kSmallDevices),
+                                   small});
+        }
+        comparisons.insert(comparisons.end(),
+                           {
+                               {"first save of a new document", "Document_firstSave", "Floor_cpAndFsyncFolder",
+                                "cp -a of the folder it writes and an fsync of each file"},
+                               {"save as into a new folder", "Document_saveAs", "Floor_cpAndFsyncFolder",
+                                "cp -a of the folder it writes and an fsync of each file"},
+                               {"restore of a backup", "Document_restore", "Floor_cpAndFsyncFolder",
+                                "cp -a of the document folder and an fsync of each file"},
+                           });
+        for (const Comparison& row : comparisons)
+            reporter.PrintRuns(row.what.c_str(), row.timed, row.reference, row.referenceWhat.c_str());
     });
 }

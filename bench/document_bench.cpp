@@ -129,6 +129,20 @@
 // then in one read to take it) and the safety copy's whole .dir and .ndx (0.30 MB at 2000, 1.19
 // MB at 8000) to bind its document, while it writes 0.40 / 0.69 MB: the panel into the copy's
 // journal and its .dat, and the copy's document anew whole, the same bytes as before.
+// Then, the same day: the store's section of the document written again only when its device
+// list changed, the document file read once (the guard weighs the copy's document by its
+// binding against it, and the file is written only where the new bytes differ), the copy's
+// document rewritten only where its binding does not name the new one, and the edit copies
+// looked for only after the store opened or one was made. Five rounds of the program as it is
+// now (taskset -c 2-3, load average 1.4 to 3.0), fastest / median:
+//                              ms              / fsync floor   / one read      read
+//   unchanged  2000           0.22 /  0.23     0.32 /  0.26    0.04 / 0.04    0.10 MB in 13 calls
+//              8000           0.31 /  0.35     0.48 /  0.43    0.02 / 0.02    0.39 MB in 17 calls
+//   one panel  2000           4.17 /  4.33     6.20 /  4.89    0.86 / 0.69    0.79 MB in 169 calls
+//              8000           4.99 /  5.29     7.69 /  6.56    0.26 / 0.24    2.27 MB in 190 calls
+// From 2000 devices to 8000: unchanged 1.44 / 1.48, after one panel 1.20 / 1.22. The unchanged
+// save reads the document file once (98 kB at 2000, 392 kB at 8000); after one panel it still
+// reads the safety copy's whole .dir and .ndx to bind its document (0.30 / 1.19 MB).
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.

@@ -413,8 +413,10 @@ bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copy
         // The commit is durable in the copy's journal: its document is the copy's now.
         if (document && !DSCopyDocument::Promote(copyFolder_, name_))
             return false;
-    } else if (document && DSCopyDocument::Read(copyFolder_, name_) != *document &&
+    } else if (document && !DSCopyDocument::BindingNames(copyFolder_, name_, *document) &&
                !DSCopyDocument::Replace(copyFolder_, name_, *document)) {
+        // Where its binding names the document, the copy keeps that document already (a document
+        // another put there without its binding is no save's, and is found so when read).
         return false;
     }
     return TakeOtherFiles(folder_, copyFolder_, name_, false);

@@ -65,6 +65,7 @@ int CTsxDataStore::OpenStore(const std::string& rootDirectory, const std::string
 {
     Lock lock(*this);
     ++storeOpens_;
+    editCopiesMayExist_ = true;
     rootDirectory_ = rootDirectory;
     storeName_ = storeName;
     OpenClient();
@@ -204,25 +205,36 @@ void CTsxDataStore::DeleteEditCopies()
 {
     // All of them in one durable step, not one flush each.
     Lock lock(*this);
-    DurableStep step(*this);
-    if (!storeOpen_)
+    if (!storeOpen_ || !editCopiesMayExist_)
         return;
+    DurableStep step(*this);
     // Found by their names alone: the other objects' headers are not read.
     std::vector<DSObjectInfo> objects;
-    engine_->manager.DSEnumObjsNamed(clientHandle_, [](std::string_view name) { return CModelNames::IsEditCopyName(name); },
-                                     objects);  // on failure: those found before
+    const bool listed = engine_->manager.DSEnumObjsNamed(
+        clientHandle_, [](std::string_view name) { return CModelNames::IsEditCopyName(name); },
+        objects);  // on failure: those found before
+    bool removed = true;
     for (const DSObjectInfo& object : objects) {
         if (CModelNames::IsEditCopyName(object.objectName))
-            RemoveDeviceLocked(object.objectName, true);
+            removed = RemoveDeviceLocked(object.objectName, true) != 0 && removed;
     }
+    editCopiesMayExist_ = !listed || !removed;
 }
 
 void CTsxDataStore::Store(velk::ArchiveWriter& archive)
 {
     Lock lock(*this);
-    archive.WriteString(storeName_);
-    archive.WriteString(rootDirectory_);
-    devices_.Store(archive);
+    // The list's generation moves with every change a reader can see, its headers included.
+    const bool written = writtenSection_ && writtenSection_->generation == devices_.GetGeneration() &&
+                         writtenSection_->storeName == storeName_ && writtenSection_->root == rootDirectory_;
+    if (!written) {
+        velk::ArchiveWriter section;
+        section.WriteString(storeName_);
+        section.WriteString(rootDirectory_);
+        devices_.Store(section);
+        writtenSection_ = WrittenSection{devices_.GetGeneration(), storeName_, rootDirectory_, section.Bytes()};
+    }
+    archive.WriteBytes(writtenSection_->bytes);
     CreateMissingObjects();
 }
 

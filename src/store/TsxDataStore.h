@@ -117,12 +117,12 @@ public:
     // Every slot of the device list free; 1.
     int ResetDeviceList();
     // Deletes every object of the open store whose name ends in "$" (no question asked), all in
-    // one durable step.
+    // one durable step. Looks only where one may be: after the store opened or one was made.
     void DeleteEditCopies();
 
     // The store's section of the .vlk document: the store name and the root directory, the
     // device list's section, then an object created (empty) for every listed device that
-    // has none.
+    // has none. A list unchanged since the section was last written is not rendered again.
     void Store(velk::ArchiveWriter& archive);
     // Reads one text (two when fileVersion > 3) and drops it, since the document decides
     // where its store lives; then the device list's section, then creates missing objects.
@@ -513,7 +513,18 @@ private:
     // Objects the device list's retyping found already typed (a count, compared over a load).
     uint64_t objectsFoundTyped_ = 0;
     uint64_t storeOpens_ = 0;
+    // An edit copy may be in the open store: it opened, or one was made since the last deletion.
+    bool editCopiesMayExist_ = true;
     std::vector<std::string> missingAtLoad_;
+    // The store's section of the document as last written, and what it was written of: a save of
+    // a list that did not change writes it again without rendering it.
+    struct WrittenSection {
+        uint64_t generation = 0;
+        std::string storeName;
+        std::string root;
+        std::string bytes;
+    };
+    std::optional<WrittenSection> writtenSection_;
 
     mutable std::recursive_mutex mutex_;
     mutable int lockDepth_ = 0;

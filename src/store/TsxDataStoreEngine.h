@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ModelNames.h"
 #include "platform/Prompt.h"
 #include "store/DSCopyKeeper.h"
 #include "store/DSMgr.h"
@@ -28,6 +29,14 @@ struct CTsxDataStore::Engine {
         return store.clientHandle_ >= 0 && manager.DSObjectExists(store.clientHandle_, name);
     }
     bool RecreateObject(const DSObjectHeader& old, const std::string& typeName, const std::string& data);
+    // Creates the object for the client, as DSMgr::DSCreateObj; an edit copy made is noted, so that
+    // DeleteEditCopies looks for them again.
+    bool CreateObject(int32_t handle, const std::string& owner, DSObjectInfo& info)
+    {
+        if (CModelNames::IsEditCopyName(info.objectName))
+            store.editCopiesMayExist_ = true;
+        return handle >= 0 && manager.DSCreateObj(handle, false, owner, info);
+    }
 
     // The store's folder as its container lies in it.
     std::string StoreFolder(const std::string& root) const { return (LocalStoreRoot(root) / StoreName()).string(); }

@@ -186,7 +186,7 @@ int CTsxDataStore::AddDevice(const CQrtData& header, const std::string& model)
     info.kind = kAddedKind;
     info.typeName = CModelNames::GetTypeName(model);
     info.objectName = device.GetName();
-    if (clientHandle_ >= 0 && engine_->manager.DSCreateObj(clientHandle_, false, clientName_, info)) {
+    if (engine_->CreateObject(clientHandle_, clientName_, info)) {
         ++objectChanges_;
         devices_.AddDevice(device);
         return 1;
@@ -218,7 +218,7 @@ int CTsxDataStore::RegisterDeviceLocked(const CQrtData& header)
     info.typeName = CModelNames::GetTypeName(device.GetModel());
     info.objectName = device.GetName();
     ++objectChanges_;
-    if (clientHandle_ < 0 || !engine_->manager.DSCreateObj(clientHandle_, false, clientName_, info))
+    if (!engine_->CreateObject(clientHandle_, clientName_, info))
         result = 2;
     return result;
 }
@@ -398,7 +398,7 @@ bool CTsxDataStore::Engine::RecreateObject(const DSObjectHeader& old, const std:
     info.kind = old.info.kind;
     info.typeName = typeName;
     info.objectName = old.info.objectName;
-    if (!manager.DSCreateObj(handle, false, owner, info))
+    if (!CreateObject(handle, owner, info))
         return false;
     if (!store.WriteDeviceData(info.objectName, data)) {
         ++store.objectRemovals_;
@@ -467,7 +467,7 @@ int CTsxDataStore::CreateNamedObject(const std::string& name, const std::string&
     info.typeName = typeName;
     info.objectName = name;
     ++objectChanges_;
-    return clientHandle_ >= 0 && engine_->manager.DSCreateObj(clientHandle_, false, clientName_, info) ? 1 : 0;
+    return engine_->CreateObject(clientHandle_, clientName_, info) ? 1 : 0;
 }
 
 int CTsxDataStore::IsDeviceActive(const std::string& name)

@@ -90,7 +90,8 @@ SafetyCopyFolder::CopyRemake SafetyCopyFolder::MakeCopyAnew(const std::string& r
     return Commit(root, document, permit, error, failed) ? CopyRemake::Made : CopyRemake::Failed;
 }
 
-SavePermit SafetyCopyFolder::MayCommit(const std::string& root, const std::string& documentPath)
+SavePermit SafetyCopyFolder::MayCommit(const std::string& root, const std::string& documentPath,
+                                       const std::string* documentBytes)
 {
     const fs::path local = LocalPath(root);
     return guard_.MayGoOn({.kind = SameFolder(root, kDefaultRoot) ? SaveGuard::Step::Kind::NewDocuments
@@ -99,7 +100,8 @@ SavePermit SafetyCopyFolder::MayCommit(const std::string& root, const std::strin
                            .doomed = local / kSafetyCopyName,
                            .replacement = local / kStoreName,
                            .root = local,
-                           .document = documentPath.empty() ? fs::path() : LocalPath(documentPath)});
+                           .document = documentPath.empty() ? fs::path() : LocalPath(documentPath),
+                           .documentBytes = documentBytes});
 }
 
 bool SafetyCopyFolder::RefuseUnreadableStore(const std::string& root, const char* refused)

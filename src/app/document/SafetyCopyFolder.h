@@ -56,9 +56,11 @@ public:
                 std::filesystem::path& failed);
     // The permit a save's commit into the copy under root needs: asked of the guard before the
     // save writes its document file at documentPath, so that the document the copy keeps is
-    // weighed against the one the save replaces. Empty (that was said) where the store fails its
-    // checks or the copy keeps another save's document that is whole nowhere else.
-    SavePermit MayCommit(const std::string& root, const std::string& documentPath);
+    // weighed against the one the save replaces (documentBytes: that file's bytes, where the save
+    // has read them). Empty (that was said) where the copy keeps another save's document that is
+    // whole nowhere else.
+    SavePermit MayCommit(const std::string& root, const std::string& documentPath,
+                         const std::string* documentBytes = nullptr);
     // A save's commit: a pending automatic export runs, then the safety copy takes the store's
     // committed state with the document's bytes, by what changed where it follows the store (the
     // records this run changed are read, and only those), else whole (the store closed for it and

@@ -321,8 +321,14 @@ bool SaveGuard::WeighsCommit(const Step& step) const
     // named, the store alone is weighed (its document was weighed before the save wrote it).
     if (step.document.empty())
         return true;
+    // The copy's binding names the document saved with it: where it names the document file, the
+    // copy keeps no other save's (a document it does not name is no save's, DocumentKeptElsewhere).
+    const std::optional<std::string> file =
+        step.documentBytes ? std::optional<std::string>(*step.documentBytes) : ReadBinaryFile(step.document);
+    if (file && CTsxDataStore::CopyBindingNames(step.doomed, *file))
+        return true;
     const std::optional<std::string> kept = ReadBinaryFile(step.doomed / kSafetyCopyDocumentName);
-    if (!kept || ReadBinaryFile(step.document) == kept)
+    if (!kept || file == kept)
         return true;
     const std::vector<fs::path> backups = NamedBackups();
     if (DocumentKeptElsewhere(step, backups))

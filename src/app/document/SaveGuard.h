@@ -68,6 +68,9 @@ public:
         std::filesystem::path root = {};
         // A document file the step puts other bytes over (a copy's document put back); empty: none.
         std::filesystem::path document = {};
+        // The document file's bytes where the caller has just read them (a save reads it once);
+        // null: the guard reads it.
+        const std::string* documentBytes = nullptr;
         // A refusal is written to velk.log, not shown: a tidying that the next open tries again.
         bool quiet = false;
         // doomed is a document folder's contents going whole (a folder a restore set aside or put

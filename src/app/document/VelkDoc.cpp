@@ -588,8 +588,11 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
         // before anything is written: a store that fails its checks is not saved.
         velk::ArchiveWriter archive;
         Serialize(archive);
-        const velk::SavePermit commit = safetyCopy_.MayCommit(newRoot, path);
-        bool saved = commit && WriteDocumentBytes(path, archive.Bytes());
+        // The document file as it lies, read once: the guard weighs the copy's document against
+        // it, and it is written only where the new bytes differ.
+        const std::optional<std::string> onDisk = velk::ReadBinaryFile(velk::LocalPath(path));
+        const velk::SavePermit commit = safetyCopy_.MayCommit(newRoot, path, onDisk ? &*onDisk : nullptr);
+        bool saved = commit && (onDisk == archive.Bytes() || WriteDocumentBytes(path, archive.Bytes()));
         if (saved) {
             versionFile_.Write();
             saved = safetyCopy_.CommitDataStore(newRoot, {path, archive.Bytes()}, commit);

@@ -2,6 +2,7 @@
 
 #include "controller/ConfigTextScanner.h"
 #include "controller/DeviceColumns.h"
+#include "platform/Format.h"
 
 #include <algorithm>
 #include <map>
@@ -233,9 +234,7 @@ std::string Phrase(const char* verb, const std::vector<std::string>& titles, con
     std::string phrase = std::string(verb) + " ";
     if (titles.size() > 3 && kind && kind->keyed)
         return phrase + std::to_string(titles.size()) + " " + kind->plural;
-    for (size_t i = 0; i < titles.size(); ++i)
-        phrase += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + titles[i];
-    return phrase;
+    return phrase + velk::ListInWords(titles);
 }
 
 constexpr std::string_view kPoolSection = "[TIE_POOL_TABLE]";
@@ -319,10 +318,7 @@ std::string CQX7TextMerge::DescribeChanges(std::string_view before, std::string_
             if (!phrase.empty())
                 phrases.push_back(std::move(phrase));
     }
-    std::string text;
-    for (size_t i = 0; i < phrases.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == phrases.size() ? " and " : ", ") + phrases[i];
-    return text;
+    return velk::ListInWords(phrases);
 }
 
 CQX7TextMerge::CQX7TextMerge(std::string_view base, std::string_view mine, std::string_view theirs)

@@ -5,6 +5,7 @@
 
 #include "model/DeviceList.h"
 #include "model/ModelNames.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -107,15 +108,6 @@ void CEditMessageQueues::CompactDeletions()
 
 namespace {
 
-// "A", "A and B", "A, B and C".
-std::string NameList(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (size_t i = 0; i < names.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return list;
-}
-
 std::string TrimmedName(std::string name)
 {
     name.erase(name.find_last_not_of(' ') + 1);
@@ -138,9 +130,9 @@ std::string CEditMessageQueues::DescribeDeletions() const
     }
     std::string text;
     if (!sources.empty())
-        text = "the Sources list deleted " + NameList(sources);
+        text = "the Sources list deleted " + velk::ListInWords(sources);
     if (!destinations.empty())
-        text += (text.empty() ? "" : "; ") + std::string("the Destinations list deleted ") + NameList(destinations);
+        text += (text.empty() ? "" : "; ") + std::string("the Destinations list deleted ") + velk::ListInWords(destinations);
     return text;
 }
 

@@ -72,4 +72,12 @@ void AppendDecimal(std::string& text, long long value, int width, bool zeroFill)
     text.append(first, end);
 }
 
+std::string ListInWords(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
+}
+
 }  // namespace velk

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 namespace velk {
 
@@ -15,5 +16,7 @@ void AppendFormatV(std::string& text, const char* format, va_list args) __attrib
 // A number appended as printf's "%*d" writes it, or "%0*d" with zeroFill, without printf's
 // cost: for the number columns of rows written by the thousand.
 void AppendDecimal(std::string& text, long long value, int width = 0, bool zeroFill = false);
+// Items in a person's words: "A", "A and B", "A, B and C".
+std::string ListInWords(const std::vector<std::string>& items);
 
 }  // namespace velk

@@ -1,11 +1,14 @@
 #include "store/DSContainer.h"
 
+#include "platform/Format.h"
+
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include <fcntl.h>
@@ -299,14 +302,13 @@ bool DSContainer::CheckFolder(const std::string& folder, const std::string& name
     if (problem.empty() && !survey.damaged.empty()) {
         // Every damaged record named, each once (an object's records read as one configuration).
         std::vector<std::string> texts;
+        std::unordered_set<std::string> named;
         for (const std::string& record : survey.damaged) {
-            const std::string text = recordText ? recordText(record) : "the record \"" + record + "\"";
-            if (std::find(texts.begin(), texts.end(), text) == texts.end())
-                texts.push_back(text);
+            std::string text = recordText ? recordText(record) : "the record \"" + record + "\"";
+            if (named.insert(text).second)
+                texts.push_back(std::move(text));
         }
-        for (size_t i = 0; i < texts.size(); ++i)
-            problem += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + texts[i];
-        problem += texts.size() == 1 ? " is damaged" : " are damaged";
+        problem = velk::ListInWords(texts) + (texts.size() == 1 ? " is damaged" : " are damaged");
     }
     return survey.Sound();
 }

@@ -164,24 +164,14 @@ struct Unread {
     DSObjectInfo destinationInfo;
 };
 
-// The files of the store folder the store owns besides its containers, journal and the copy's
-// own (the version file), by name with their bytes: what a store built anew takes along. What a
-// person put there is carried by the caller, as a revert carries it.
-std::vector<std::pair<std::string, std::string>> OwnFilesBesideContainersOf(const fs::path& store)
+// The file of the store folder the store owns besides its containers, journal and the copy's
+// own: the version file, what a store built anew takes along. What a person put there is carried
+// by the caller, as a revert carries it.
+std::vector<std::pair<std::string, std::string>> VersionFileOf(const fs::path& store)
 {
     std::vector<std::pair<std::string, std::string>> files;
-    std::error_code error;
-    const std::string name = CTsxDataStore::kStoreName;
-    for (fs::directory_iterator it(store, error); !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string file = it->path().filename().string();
-        const bool containers = file == name + ".dir" || file == name + ".ndx" || file == name + ".dat" ||
-                                file == name + ".jnl" || CTsxDataStore::IsCopyDocumentFile(file) ||
-                                file.starts_with(name + velk::working::kSealSuffix);
-        if (containers || !CTsxDataStore::OwnsFolderFile(file) || !it->is_regular_file(error))
-            continue;
-        if (const std::optional<std::string> bytes = velk::ReadBinaryFile(it->path()))
-            files.emplace_back(file, *bytes);
-    }
+    if (const std::optional<std::string> bytes = velk::ReadBinaryFile(store / velk::working::kVersionFile))
+        files.emplace_back(velk::working::kVersionFile, *bytes);
     return files;
 }
 
@@ -217,7 +207,7 @@ int CTsxDataStore::RebuildStore(const std::string& sourceRoot, const std::string
         if (std::none_of(names.begin(), names.end(), same))
             names.push_back(listed);
     }
-    const NewStoreParts parts{OwnFilesBesideContainersOf(store), false};
+    const NewStoreParts parts{VersionFileOf(store), false};
     return CopyObjects(names, devices, sourceRoot, destinationRoot, 0, failed, cause, parts, &lastSave);
 }
 

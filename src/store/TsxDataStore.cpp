@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <unordered_set>
 
 #include "model/ModelNames.h"
 #include "platform/Format.h"
@@ -577,17 +578,20 @@ CTsxDataStore::CommitWeighing CTsxDataStore::WeighAgainstCopy(const std::string&
     CommitWeighing weighing;
     if (!store.problem.empty() && copy.problem.empty())
         weighing.storeProblem = store.problem;
-    const auto add = [](std::vector<std::string>& to, const std::string& text) {
-        if (std::find(to.begin(), to.end(), text) == to.end())
-            to.push_back(text);
+    // Each configuration said once, though its object's records are damaged together.
+    std::unordered_set<std::string> said;
+    const auto add = [&said](std::vector<std::string>& to, std::string text) {
+        if (said.insert(text).second)
+            to.push_back(std::move(text));
     };
     // A record damaged in the store is whole in the copy where the copy has a sound one of its name.
-    const std::vector<std::string> notInCopy = DSContainer::MissingRecords(copyFolder.string(), name, store.damaged);
+    const std::vector<std::string> missing = DSContainer::MissingRecords(copyFolder.string(), name, store.damaged);
+    const std::unordered_set<std::string> notInCopy(missing.begin(), missing.end());
+    const std::unordered_set<std::string> damagedInCopy(copy.damaged.begin(), copy.damaged.end());
     for (const std::string& record : store.damaged) {
-        const auto in = [&record](const std::vector<std::string>& records) {
-            return std::find(records.begin(), records.end(), record) != records.end();
-        };
-        add(in(notInCopy) ? weighing.notInLastSave : in(copy.damaged) ? weighing.alike : weighing.overWhole,
+        add(notInCopy.count(record)       ? weighing.notInLastSave
+            : damagedInCopy.count(record) ? weighing.alike
+                                          : weighing.overWhole,
             DSMgr::RecordText(record));
     }
     // A listed device whose object the store lacks, where the copy holds it whole.
@@ -595,11 +599,11 @@ CTsxDataStore::CommitWeighing CTsxDataStore::WeighAgainstCopy(const std::string&
     std::string device;
     for (int slot = devices_.GetNextDevice(-1, device); slot != -1; slot = devices_.GetNextDevice(slot, device))
         listed.push_back(device);
-    const std::vector<std::string> missing = DSMgr::MissingObjects(folder, name, listed);
-    const std::vector<std::optional<DSMgr::StoredObject>> saved = DSMgr::ReadObjectsIn(copyFolder.string(), name, missing);
-    for (size_t i = 0; i < missing.size(); ++i) {
+    const std::vector<std::string> withoutObject = DSMgr::MissingObjects(folder, name, listed);
+    const std::vector<std::optional<DSMgr::StoredObject>> saved = DSMgr::ReadObjectsIn(copyFolder.string(), name, withoutObject);
+    for (size_t i = 0; i < withoutObject.size(); ++i) {
         if (saved[i])
-            add(weighing.overWhole, DSMgr::ObjectText(missing[i]));
+            add(weighing.overWhole, DSMgr::ObjectText(withoutObject[i]));
     }
     return weighing;
 }

@@ -175,19 +175,10 @@ std::string FailedToSave(const fs::path& failed, const std::error_code& error, c
     return "Failed to save document.\n" + (error ? FailureLineIn(where, error, root) : PathInFormOf(where, root));
 }
 
-// The names joined into a list: "A", "A and B", "A, B and C".
-std::string NamesOf(const std::vector<std::string>& names)
-{
-    std::string joined;
-    for (size_t i = 0; i < names.size(); ++i)
-        joined += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return joined;
-}
-
 // The texts joined into one sentence's list, the first letter made a capital.
 std::string SentenceOf(const std::vector<std::string>& texts)
 {
-    std::string joined = NamesOf(texts);
+    std::string joined = ListInWords(texts);
     if (!joined.empty())
         joined[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(joined[0])));
     return joined;
@@ -262,14 +253,14 @@ std::string SafetyCopyFolder::SayTakenFromLastSave(const std::string& root, cons
         const bool one = lastSave.taken.size() == 1;
         said = Format("The configuration%s of %s could not be read in the datastore %s: %s last saved one%s went into "
                       "the save in %s place.",
-                      one ? "" : "s", NamesOf(lastSave.taken).c_str(), store.c_str(), one ? "its" : "their",
+                      one ? "" : "s", ListInWords(lastSave.taken).c_str(), store.c_str(), one ? "its" : "their",
                       one ? "" : "s", one ? "its" : "their");
     }
     if (!lastSave.emptied.empty()) {
         const bool one = lastSave.emptied.size() == 1;
         said += Format("%sThe configuration%s of %s could be read neither in the datastore %s nor in its last save: "
                        "%s saved empty.",
-                       said.empty() ? "" : " ", one ? "" : "s", NamesOf(lastSave.emptied).c_str(), store.c_str(),
+                       said.empty() ? "" : " ", one ? "" : "s", ListInWords(lastSave.emptied).c_str(), store.c_str(),
                        one ? "it is" : "they are");
     }
     return said;
@@ -300,7 +291,7 @@ bool SafetyCopyFolder::RebuildFromLastSave(const std::string& root, LastSaveFall
                                   "document was open, and it could not be saved anew device by device (%s). Nothing "
                                   "was changed: the safety copy %s keeps the last save. Save As into another folder "
                                   "saves what can still be read of it, or close without saving to keep the last save.",
-                                  WithSlash(root).c_str(), failed.empty() ? "its files" : NamesOf(failed).c_str(),
+                                  WithSlash(root).c_str(), failed.empty() ? "its files" : ListInWords(failed).c_str(),
                                   JoinPath(WithSlash(root), kSafetyCopyName).c_str());
         if (cause)
             text += "\n" + FailureLineIn(work, cause, root);

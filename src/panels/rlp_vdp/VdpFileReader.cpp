@@ -45,7 +45,7 @@ const std::unordered_set<std::string>& CVdpGroupNames::Of(const CControllerCatal
     const int hexNames = CConfNameFormatter::UseHexNames();
     if (known.stamp != catalogue.Stamp() || known.hexNames != hexNames ||
         !std::equal(table.begin(), table.end(), known.table.begin(), known.table.end(), same)) {
-        known.names = vdpfile::GroupNames(catalogue, controller);
+        known.names = panelfile::UsedGroupNames(catalogue, controller);
         known.stamp = catalogue.Stamp();
         known.hexNames = hexNames;
         known.table = table;

@@ -32,7 +32,7 @@ private:
     std::array<int, 3> groups_{};
 };
 
-// The group names a keypad section of a side may name (vdpfile::GroupNames), as last worked out
+// The group names a keypad section of a side may name (panelfile::UsedGroupNames), as last worked out
 // with what they came from: the catalogue (its stamp), the 8-character group table and the name
 // form. A file is read again and again (each load, each send) while these stay as they were; a
 // walk over the catalogue costs more than the rest of the reading. Kept by the panel's owner

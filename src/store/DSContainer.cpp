@@ -119,11 +119,16 @@ bool DSContainer::EndBatch(bool ok, uint64_t changesAtBegin)
         DropBatch();
         return false;
     }
-    if (!journalled_)
-        return WriteDirectly();
+    const bool changed = ChangeCount() != changesAtBegin;
+    if (!journalled_) {
+        const bool written = WriteDirectly();
+        commits_ += written && changed ? 1 : 0;
+        return written;
+    }
     switch (journal_.Commit(changes_)) {
     case DSJournal::Result::CheckpointFailed:  // the change itself is durable; the log has the rest
     case DSJournal::Result::Committed:
+        commits_ += changed ? 1 : 0;
         dir_.ChangesWritten();
         index_.ChangesWritten();
         data_.ChangesWritten();

@@ -183,6 +183,9 @@ public:
     // replaying (DSJournal::TakeKeptAside); empty when nothing, and after it was taken once.
     std::string TakeJournalKeptAside() { return journal_.TakeKeptAside(); }
     uint64_t ChangeCount() const { return dir_.ChangeCount() + index_.ChangeCount() + data_.ChangeCount(); }
+    // The outermost batches that changed something and reached the files since the container
+    // was made: its commits.
+    uint64_t Commits() const { return commits_; }
 
     // The files, for the layer's own tests.
     DSDirFile& DirFile() { return dir_; }
@@ -234,6 +237,7 @@ private:
     std::unordered_map<int32_t, std::string> kept_;  // whole one-block records by index
     std::string folder_;
     int batchDepth_ = 0;
+    uint64_t commits_ = 0;
     bool batchFailed_ = false;
     bool journalled_ = true;
     bool writeFailed_ = false;  // a write without the journal failed

@@ -340,6 +340,13 @@ bool DSMgr::DSIsStoreDamaged(int32_t handle)
     return store && store->DirectoryDamaged();
 }
 
+uint64_t DSMgr::DSCommits(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    const DSContainer* store = FindStore(handle);
+    return store ? store->Commits() : 0;
+}
+
 bool DSMgr::ReadWhole(DSContainer& store, int32_t index, std::string& bytes)
 {
     bytes.clear();

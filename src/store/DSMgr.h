@@ -96,6 +96,9 @@ public:
     // the store was opened: some record's entry is not as the store wrote it. The store is
     // used as ever; an object whose records the damage reaches fails its checks when read.
     bool DSIsStoreDamaged(int32_t handle);
+    // The commits of the client's current store since it was opened (DSContainer::Commits); 0
+    // without a store.
+    uint64_t DSCommits(int32_t handle);
 
     // Every object of the current store, or those of one type name (any letter case), by
     // ascending header record index. False on an unreadable header (the list holds what was

@@ -268,6 +268,9 @@ public:
         bool operator==(const ContentMark&) const = default;
     };
     ContentMark GetContentMark() const;
+    // The commits of the open store since it was opened: each durable step that changed it, and
+    // each change made outside one. For a caller that checks how its changes reach the disk.
+    uint64_t CommitCount() const;
 
     // --- Edit-message queues (queue 1 deletions, queue 2 level edits; see CEditMessageQueues) ---
 
@@ -280,17 +283,22 @@ public:
     void DiscardEditMessages(int queue) { ClearEditMessages(queue); }
     void ClearEditQueue(int queue) { ClearEditMessages(queue); }
     // Compacts queue 1 and, when anything is left, runs the replay step of every listed
-    // panel's model in slot order. Queue 1 is left for the caller to clear.
-    void ApplyEditMessagesToPanels();
+    // panel's model in slot order, as one durable step: the panels it stores are one commit.
+    // Queue 1 is left for the caller to clear. progress is told of each listed device.
+    void ApplyEditMessagesToPanels(const CEditMessageQueues::ReplayProgress& progress = {});
     // Queue 1 in a person's words (CEditMessageQueues::DescribeDeletions).
     std::string DescribeDeletions() const;
     // What writers did to stored configurations, for the editors whose tabs were open over
     // them; the user-interface thread's alone, like the queues' replay.
     CChangeNotes& ChangeNotes() { return changeNotes_; }
     // The replay step of a panel model's editor (CEditMessageQueues::SetPanelReplay).
-    bool SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay);
+    bool SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay,
+                        CEditMessageQueues::ReachFunction reach = {});
     // The replay running or last run (CEditMessageQueues::ReplayRun).
     uint64_t EditReplayRun() const;
+    // CEditMessageQueues::SetReplayEveryPanel and ReplaysEveryPanel.
+    void SetReplayEveryPanel(bool every);
+    bool ReplaysEveryPanel() const;
 
     // --- Store-to-store copy ---
 

@@ -1,9 +1,11 @@
 #include "panels/framework/PanelFamily.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "controller/EditSessions.h"
 #include "controller/QX7Editor.h"
+#include "model/EditMessage.h"
 #include "panels/framework/DeletionReplay.h"
 #include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelRefresher.h"
@@ -24,8 +26,18 @@ struct CPanelFamilyRegistrar::ReplayController {
             const CQX7Editor reader(context);
             const std::string name = reader.FindControllerName();
             replay = std::make_unique<CDeletionReplay>(name.empty() ? nullptr : reader.SharedStoredModel(name));
+            if (replay->Controller() && !store.ReplaysEveryPanel())
+                replay->SetReach(CDeletionReach(Deletions(store), *replay->Controller()));
         }
         return *replay;
+    }
+
+    static std::vector<edit_message> Deletions(const CTsxDataStore& store)
+    {
+        std::vector<edit_message> deletions(static_cast<size_t>(std::max(store.GetEditMessageCount(1), 0)));
+        for (size_t i = 0; i < deletions.size(); ++i)
+            store.GetEditMessage(1, static_cast<int>(i), deletions[i]);
+        return deletions;
     }
 };
 
@@ -98,6 +110,14 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
                                   if (CEditSession* session =
                                           context.editSessions ? context.editSessions->Find(deviceName) : nullptr)
                                       session->TakeReplayedBase(before, after, context.store->ChangeNotes().Mark());
+                              },
+                              // No editor is made for a panel whose stored configuration the
+                              // deletions cannot reach, nor for one never stored.
+                              [context = *context_, controller = replayController_](const std::string& deviceName) {
+                                  std::string stored;
+                                  if (context.store == nullptr || context.store->ReadDeviceData(deviceName, stored) != 1)
+                                      return true;
+                                  return !stored.empty() && controller->For(*context.store, context).MayChange(stored);
                               });
     }
     refreshes_.Register(family.kind, std::make_shared<CPanelRefresher>(family.make, *context_));

@@ -1,0 +1,33 @@
+#include "platform/AnsweringWork.h"
+
+#include <utility>
+
+#include <QCoreApplication>
+
+namespace velk {
+
+CAnsweringWork::CAnsweringWork(ShowProgress showProgress) : showProgress_(std::move(showProgress))
+{
+    sinceAnswered_.start();
+}
+
+CAnsweringWork::~CAnsweringWork()
+{
+    if (shown_)
+        showProgress_(0, 0);
+}
+
+void CAnsweringWork::Step(int done, int count)
+{
+    if (sinceAnswered_.elapsed() < kAnswerEvery.count())
+        return;
+    // Work that ends within the first stretch shows no bar.
+    if (showProgress_) {
+        showProgress_(done, count);
+        shown_ = true;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    sinceAnswered_.restart();
+}
+
+}  // namespace velk

@@ -15,8 +15,11 @@
 // longest gap between two ticks of a 10 ms timer of the window's thread (its events are handled
 // wherever the thread lets them through); stored the panels the replay stored.
 //
+// Replay/<panels>/20: the replay alone, as the OK runs it once the list is stored.
 // Floor_readPanels/<panels>: one read of the store's panel objects (every panel's bytes), the
 // floor the OK's replay is measured beside.
+// FaceOpen/<stale>: an RLP-SD16 face opened over a catalogue of 8000 sources and 8000
+// destinations, its file with 8 exclude rows of each side naming no device of it, or none.
 //
 // One OK a repetition (VELK_REPLAY_BENCH_RUNS repetitions, 9 unless told), with their minimum,
 // median and maximum. The program is the real one as the start-up makes it on the offscreen
@@ -170,6 +173,16 @@ private:
     Clock::time_point last_{};
     Clock::duration longest_{};
 };
+
+std::unique_ptr<CRlpEditor> MakeFaceEditor(const PanelEditorContext& context)
+{
+    const CModelNames::Row& row = *CModelNames::Find("RLP-SD16");
+    for (const PanelFamily& family : PanelFamilies())
+        if (family.kind == row.editor)
+            return family.make(row, context);
+    Check(false, "the RLP family");
+    return nullptr;
+}
 
 class Installation {
 public:
@@ -517,6 +530,42 @@ void Replay(benchmark::State& state)
     at.PutBack();
 }
 
+// An RLP-SD16 panel's face opened, its stored file read into a new editor with the controller's
+// catalogue of 8000 sources and 8000 destinations, the file's exclude rows naming devices of it
+// and, with <stale> 8, eight rows of each side naming none of it (deleted, or never there).
+void FaceOpen(benchmark::State& state)
+{
+    static bench::PanelStore panels("replay-face");
+    static const bool made = [] {
+        bench::OpenGroupedInstallation(panels.store, panels.Folder(), 8000, kGroups);
+        const bench::Catalogue catalogue = bench::GroupedCatalogue(8000, kGroups);
+        for (const int stale : {0, 8}) {
+            const std::string name = velk::Format("FACE %d", stale);
+            std::unique_ptr<CRlpEditor> editor = MakeFaceEditor(panels.Context());
+            Check(editor->CreatePanelDevice(name, "RLP-SD16") == 1, "face panel");
+            Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "face load");
+            bench::FillRlpPanel(*dynamic_cast<CRlpFamilyEditor*>(editor.get()), catalogue);
+            for (CAuxGridTable* list : {&editor->GetSourceExcludeList(), &editor->GetDestExcludeList()}) {
+                const bool sources = list == &editor->GetSourceExcludeList();
+                for (int row = 1; row <= 4; ++row)
+                    list->SetValue(row, 1, catalogue.device(sources, 7000 + row));
+                for (int row = 5; row < 5 + stale; ++row)
+                    list->SetValue(row, 1, velk::Format("GONE %d", row));
+            }
+            Check(editor->StoreToDataStore(name) == 1, "face store");
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(made);
+    const std::string name = velk::Format("FACE %d", static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<CRlpEditor> editor = MakeFaceEditor(panels.Context());
+        const double cpu = ThreadCpuMs();
+        Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "face opened");
+        state.SetIterationTime((ThreadCpuMs() - cpu) / 1000);
+    }
+}
+
 void Floor_readPanels(benchmark::State& state)
 {
     Installation& at = *installation;
@@ -561,6 +610,8 @@ int main(int argc, char** argv)
         repeated(benchmark::RegisterBenchmark("Replay", Replay))->Args({panels, 20})->UseManualTime();
         repeated(benchmark::RegisterBenchmark("Floor_readPanels", Floor_readPanels))->Arg(panels)->UseRealTime();
     }
+    for (const int stale : {0, 8})
+        repeated(benchmark::RegisterBenchmark("FaceOpen", FaceOpen))->Arg(stale)->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -153,6 +153,7 @@ bool CExcludeNames::Knows(const std::string& name) const
         return true;
     if (!names_) {
         names_.emplace();
+        names_->reserve(2 * static_cast<size_t>(devices_.GetSize()));
         for (int index = devices_.GetNextDeviceIndex(-1); index != -1; index = devices_.GetNextDeviceIndex(index)) {
             const CSrcDestDeviceDef* device = devices_.GetDevice(index);
             // The lists hold the names as dropped from the panes (8-character names); older files

@@ -123,16 +123,6 @@ protected:
         ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
     }
 
-    std::unique_ptr<CRlpEditor> MakeEditor(const std::string& model)
-    {
-        const CModelNames::Row& row = *CModelNames::Find(model);
-        for (const PanelFamily& family : PanelFamilies())
-            if (family.kind == row.editor)
-                return family.make(row, MakePanelEditorContext(app, Document()));
-        ADD_FAILURE() << "no family for " << model;
-        return nullptr;
-    }
-
     // A device of the side at random; the deleted ones only when the case lets panels name them.
     std::string Pick(const Side& side, const std::vector<std::string>& deleted, bool named)
     {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/io/DatatekImport.h"
+
 namespace velk::test {
 namespace {
 
@@ -714,6 +716,38 @@ const EditsRow kPlacesAndImportsRows[] = {
          EXPECT_NE(stored->TiePools.FindPool(kKeptSparePool), nullptr);
          EXPECT_EQ(stored->HasDestTiePool(1), 0) << "the import empties the destinations' tie pools";
          EXPECT_EQ(t.Asked("The tie-line pools deleted"), 0);
+     }},
+    {"a Datatek file listing a source's name twice names the row it did not take and the device gone at its index",
+     [](EditsKeptAppTest& t) { t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\nVTR, 1;S3\n", 2); },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked(velk::Format(velk::DatatekImport::kRefusedRows, t.datatekFile.c_str(),
+                                        "source \"VTR\" for index 3 (its name is listed before; DESK, which stood "
+                                        "at index 3, is gone)")),
+                   1);
+         EXPECT_NE(t.NewestImportLog().find("\"VTR\",          \"\",   Not imported, name listed before"),
+                   std::string::npos)
+             << t.NewestImportLog();
+         EXPECT_EQ(t.Stored()->Sources.GetDevice(kKeptDesk), nullptr);
+     }},
+    {"an MKP-48 source row after a Datatek import that gives its source's index to another: cleared, or its own",
+     [](EditsKeptAppTest& t) {
+         t.MakeMkp48Panel({"DESK    ", "VTR     "});
+         t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\nOLDNAME, 1;S3\n", 1);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.StoredSourceRow(1), "") << "DESK's row, whose index OLDNAM E now has";
+         EXPECT_EQ(t.StoredSourceRow(2), "VTR     ");
+     }},
+    {"the same Datatek file imported again logs no DEL, CHANGE or ADD row",
+     [](EditsKeptAppTest& t) {
+         t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\nDESK, 1;S3\n");
+         t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\nDESK, 1;S3\n");
+     },
+     [](EditsKeptAppTest& t) {
+         const std::string log = t.NewestImportLog();
+         ASSERT_NE(log.find("[PHYS_SRC_TABLE]"), std::string::npos);
+         for (const char* event : {"    DEL,", "CHANGE,", "    ADD,"})
+             EXPECT_EQ(log.find(event), std::string::npos) << event << "\n" << log;
      }},
 };
 

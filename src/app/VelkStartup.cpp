@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
@@ -47,6 +48,16 @@
 #include "transfer/TSConnectorThread.h"
 
 namespace {
+
+// Every dialog and message box open ends as if closed: a question as No, or Cancel where it has
+// one, a dialog as cancelled.
+void EndOpenBoxes()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
 
 constexpr const char* kDefaultBroadcast = "255.255.255.255";
 constexpr const char* kOpenFilter = "Vlk file(*.vlk);;All files(*.*)";
@@ -426,7 +437,8 @@ bool CVelkStartup::MayCloseWindow()
     // Already stopping: the window closes once every send has said its end line.
     if (transfers.IsStopping())
         return false;
-    if (!quitting_ && !velk::AskYesNo(kStopSendingQuestion))
+    // A quit signal heard while the question is open ends it unanswered, and stops as Yes does.
+    if (!quitting_ && !velk::AskYesNo(kStopSendingQuestion) && !quitting_)
         return false;
     StopSending();
     return false;
@@ -436,15 +448,20 @@ bool CVelkStartup::CloseDocumentOnExit()
 {
     CDocTransfer& transfers = document_->Transfers();
     auto* scheduler = dynamic_cast<CProgramDeviceThread*>(app_.GetScheduler());
-    if (!document_->CloseDocument()) {
-        // The person stays: sending works as before.
-        quitting_ = false;
-        if (transfers.IsStopping()) {
-            transfers.ResumeSending();
-            if (scheduler && cycleWasOn_)
-                scheduler->EnableAutoReprogram(true);
+    // A quit signal asks nothing; one heard while the close asked (its box ended unanswered)
+    // ends the document as a quit does.
+    if (quitting_ || !document_->CloseDocument()) {
+        if (quitting_) {
+            document_->CloseForQuit();
+        } else {
+            // The person stays: sending works as before.
+            if (transfers.IsStopping()) {
+                transfers.ResumeSending();
+                if (scheduler && cycleWasOn_)
+                    scheduler->EnableAutoReprogram(true);
+            }
+            return false;
         }
-        return false;
     }
     if (scheduler)
         scheduler->EnableAutoReprogram(false);
@@ -471,10 +488,34 @@ void CVelkStartup::StopSending()
 void CVelkStartup::CloseOnQuitSignal()
 {
     quitting_ = true;
-    if (frame_)
-        frame_->close();
-    else
+    if (!frame_) {
         QApplication::quit();
+        return;
+    }
+    if (!quitWatch_) {
+        quitWatch_ = new QTimer(frame_.get());
+        quitWatch_->setInterval(kQuitRetryMs);
+        QObject::connect(quitWatch_, &QTimer::timeout, frame_.get(), [this] { QuitStep(); });
+    }
+    quitWatch_->start();
+    // During the start-up only its boxes end: the window closes once the program has started.
+    if (started_)
+        QuitStep();
+    else
+        EndOpenBoxes();
+}
+
+void CVelkStartup::QuitStep()
+{
+    EndOpenBoxes();
+    if (!started_)
+        return;
+    if (!frame_->isVisible()) {
+        quitWatch_->stop();
+        return;
+    }
+    // Refused while a close is under way (its box just ended, it goes on) or a send stops.
+    frame_->close();
 }
 
 void CVelkStartup::GuardDocumentCommands()

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -138,6 +140,28 @@ bool SimulatedDevice::StartTransfer(const std::filesystem::path& shareRoot)
     return true;
 }
 
+bool SimulatedDevice::StartNeverReading()
+{
+    Socket socket;
+    // Set on the listener, both hold for the connections it takes: the window it offers and the
+    // segment size it announces.
+    const int smallest = 1;
+    const int ethernetSegment = 1460;
+    if (!socket.Create(Socket::Kind::Stream) || !socket.SetReuseAddress(true) ||
+        !socket.SetReceiveBufferSize(smallest) ||
+        ::setsockopt(socket.Handle(), IPPROTO_TCP, TCP_MAXSEG, &ethernetSegment, sizeof ethernetSegment) != 0 ||
+        !socket.Bind("127.0.0.1", 0) || !socket.Listen(4))
+        return false;
+    {
+        std::lock_guard guard(mutex_);
+        neverReads_ = true;
+        transferPort_ = socket.LocalPort();
+        listener_ = std::move(socket);
+    }
+    EnsureRunning();
+    return true;
+}
+
 bool SimulatedDevice::StartRefusing()
 {
     // Bound, so that no one else takes the port, but never listening.
@@ -198,6 +222,12 @@ int SimulatedDevice::ConnectionCount() const
     return connections_;
 }
 
+bool SimulatedDevice::WaitForConnections(int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock guard(mutex_);
+    return changed_.wait_for(guard, timeout, [&] { return connections_ >= count; });
+}
+
 bool SimulatedDevice::WaitForTransfers(size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock guard(mutex_);
@@ -238,8 +268,16 @@ void SimulatedDevice::Loop()
             AnswerRollCall();
         if (entries[1].revents & POLLIN) {
             Socket connection = listener_.Accept();
-            if (connection.IsOpen())
+            std::unique_lock guard(mutex_);
+            if (connection.IsOpen() && neverReads_) {
+                unread_.push_back(std::move(connection));
+                ++connections_;
+                guard.unlock();
+                changed_.notify_all();
+            } else if (connection.IsOpen()) {
+                guard.unlock();
                 ServeConnection(std::move(connection));
+            }
         }
     }
 }

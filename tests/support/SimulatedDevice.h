@@ -82,6 +82,11 @@ public:
     // Transfer connections on 127.0.0.1 (a free port). shareRoot is the folder the device
     // has mounted: a command file "temp/x/velk000.cmd" is read from shareRoot/temp/x/.
     bool StartTransfer(const std::filesystem::path& shareRoot);
+    // A device whose network stack takes transfer connections on 127.0.0.1 (a free port) while
+    // its program never reads them: its receive window is the smallest the system gives and its
+    // segments Ethernet-sized (1460 bytes), so that a command packet of some 40 KB or more stays
+    // part sent. The connections are held open, unread, until the device goes.
+    bool StartNeverReading();
     // A transfer port on 127.0.0.1 where nothing listens: every connection is refused.
     bool StartRefusing();
     uint16_t TransferPort() const { return transferPort_; }
@@ -95,6 +100,8 @@ public:
 
     std::vector<ReceivedTransfer> Transfers() const;
     int ConnectionCount() const;
+    // Waits until count connections have been taken.
+    bool WaitForConnections(int count, std::chrono::milliseconds timeout) const;
     // Waits until count transfers have been received / count connections closed.
     bool WaitForTransfers(size_t count, std::chrono::milliseconds timeout) const;
     bool WaitForClosed(size_t count, std::chrono::milliseconds timeout) const;
@@ -121,6 +128,9 @@ private:
     std::chrono::milliseconds answerGap_{0};
     RecordScript script_;
     Ending ending_ = Ending::WaitForClose;
+    // StartNeverReading: the connections taken are held here, unread.
+    bool neverReads_ = false;
+    std::vector<Socket> unread_;
     std::vector<ReceivedTransfer> transfers_;
     int connections_ = 0;
     std::atomic<bool> stop_{false};

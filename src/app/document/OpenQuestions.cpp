@@ -100,6 +100,8 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
     if (outcome.recovery.Now() != Recovery::Declined)
         SayDamagedStore(finding, folder);
     outcome.leftover = finding == Finding::Leftover;
+    // What a quit signal said of its end has been asked about where it still held.
+    SafetyCopyFolder::DropEndedMark(folder);
     return outcome;
 }
 
@@ -469,11 +471,18 @@ bool OpenQuestions::AskToOpenOtherSave(const std::string& path, const std::strin
 }
 
 // After an abrupt end the store is looked at first: what fails its checks is said after the
-// question.
+// question. A program that a quit signal ended with changes not saved (a logout, a shutdown) did
+// not end abruptly: the question says so, and what each answer keeps.
 bool OpenQuestions::AskToRevertLeftCopy(const std::string& folder)
 {
     std::string problem;
     std::string text = "Program terminated abruptly. Do you want to revert to your last saved datastore?";
+    if (const std::optional<std::string> ended = SafetyCopyFolder::EndedWithUnsavedChanges(folder))
+        text = Format("The program was ended at %s (a logout, a shutdown or a quit signal) with changes to the "
+                      "datastore in %s that were not saved; nothing was saved over the last save. Yes reverts to "
+                      "your last saved datastore (the changes are kept in a recovery backup first); No keeps the "
+                      "changes. Do you want to revert to your last saved datastore?",
+                      ended->c_str(), WithSlash(folder).c_str());
     if (!safetyCopy_.StorePassesChecks(folder, problem))
         text += Format("\nThe datastore in %s fails its checks (%s).", WithSlash(folder).c_str(), problem.c_str());
     return AskYesNo(text);

@@ -288,6 +288,41 @@ bool CVelkDoc::CloseDocument()
     return true;
 }
 
+void CVelkDoc::CloseForQuit()
+{
+    // The shown device's edits go into its edit copy in the store; a box the list may open is
+    // ended by the quit unanswered.
+    if (LeaveShownEditor)
+        LeaveShownEditor();
+    const std::string root = Store.GetRootDirectory();
+    if (root.empty() || (!modified_ && !EditSessions.HasUnsavedEdits(Store))) {
+        OnCloseDocument();
+        return;
+    }
+    const std::string folder = velk::WithSlash(root);
+    // The document as it stands (its device list with it) goes beside the store's changes, where
+    // the safety copy keeps the document it replaces: the last save, its store and document, stays
+    // whole in the copy, which the next open offers back.
+    if (!pathName_.empty()) {
+        velk::ArchiveWriter archive;
+        WriteFile(archive);
+        if (const velk::SavePermit permit = safetyCopy_.MayCommit(folder, pathName_))
+            WriteDocumentBytes(pathName_, archive.Bytes());
+    }
+    Store.CloseStore();
+    Store.CloseClient();
+    const std::tm now = backupClock_();
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &now);
+    if (safetyCopy_.MarkEndedWithUnsavedChanges(folder, when))
+        velk::WriteProgramLog(velk::Format("The program was ended with changes to the datastore in %s that were not "
+                                           "saved: they are left in it and in its document, beside its safety copy "
+                                           "of the last save",
+                                           folder.c_str()));
+    leftForQuit_ = true;
+    ReleaseStoreLock();
+}
+
 // ---------------------------------------------------------------------------------------
 // New
 
@@ -346,7 +381,9 @@ int CVelkDoc::OnNewDocument()
 // folder after this: its lock may go.
 void CVelkDoc::LeaveStoreFolder(Leaving leaving)
 {
-    const std::string root = Store.GetRootDirectory();
+    // A quit left the folder with its unsaved changes, for the next open to ask about: nothing
+    // here may drop them.
+    const std::string root = std::exchange(leftForQuit_, false) ? std::string() : Store.GetRootDirectory();
     // Until a store was opened there is nothing to put back, and no store is made outside the
     // document's folder.
     bool reverted = false;

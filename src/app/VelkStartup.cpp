@@ -498,22 +498,19 @@ void CVelkStartup::CloseOnQuitSignal()
         QObject::connect(quitWatch_, &QTimer::timeout, frame_.get(), [this] { QuitStep(); });
     }
     quitWatch_->start();
-    // During the start-up only its boxes end: the window closes once the program has started.
-    if (started_)
-        QuitStep();
-    else
-        EndOpenBoxes();
+    QuitStep();
 }
 
 void CVelkStartup::QuitStep()
 {
     EndOpenBoxes();
-    if (!started_)
-        return;
+    // During the start-up only its boxes end: the window closes once it is shown.
     if (!frame_->isVisible()) {
-        quitWatch_->stop();
+        if (started_ || quitClosing_)
+            quitWatch_->stop();
         return;
     }
+    quitClosing_ = true;
     // Refused while a close is under way (its box just ended, it goes on) or a send stops.
     frame_->close();
 }

@@ -165,6 +165,7 @@ private:
     bool cycleWasOn_ = false;
     // Repeats QuitStep until the window has gone (a child of the main window).
     QTimer* quitWatch_ = nullptr;
+    bool quitClosing_ = false;  // the quit has asked the shown window to close
     CRecentFileList recentFiles_;
     // The document outlives the windows and the threads, which use it.
     std::unique_ptr<CVelkDoc> document_;

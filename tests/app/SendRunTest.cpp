@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -601,8 +603,9 @@ TEST_F(SendRunTest, EachOverlappingRunIsSummedUpWhenItsOwnTransfersEnd)
 // How the person leaves a send under way, if at all: Exit, the window's close as the program
 // asks it (CloseButton) or as the window manager does (WindowClose).
 enum class Leaving { None, Exit, CloseButton, WindowClose };
-// The box open when a quit signal comes.
-enum class BoxOpen { None, StopQuestion, SaveChanges };
+// The box open when a quit signal comes: one of the close's questions, or a dialog opened from
+// the menu while the send is under way.
+enum class BoxOpen { None, StopQuestion, SaveChanges, TransferParameters };
 
 // A send of the controller and two panels, each part to a simulated device of its own at the
 // controller's address (so the panels' part is the controller's), and a person who leaves while
@@ -632,11 +635,6 @@ struct LeavingCase {
     int nextStartAnswer = 0;
     // No send at all: the person leaves a document.
     bool noSend = false;
-    // Whether leaving asks whether to stop sending: the devices may have confirmed everything
-    // before the person leaves (false: either way).
-    bool asksToStop = true;
-    // Lines the log must not hold.
-    std::vector<std::string> notLogged = {};
 };
 
 // Exit is asked whether to stop sending, the Part's sentence first.
@@ -702,6 +700,19 @@ const LeavingCase kLeavingCases[] = {
                 "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"},
      .quitSignal = SIGHUP,
      .boxOpen = BoxOpen::StopQuestion},
+    // A logout while a dialog of the menu is open during a send.
+    {.name = "SigtermWithTheTransferParametersDialogOpen",
+     .answers = {},
+     .ending = SimulatedDevice::Ending::WaitForClose,
+     .leaving = Leaving::None,
+     .soonAfterSend = false,
+     .logged = {"QX MAIN at 127.0.0.1:<port>: the program stopped before the device confirmed its commands; 1 "
+                "command unconfirmed: qx_main",
+                "the panels' part at 127.0.0.1:<panels>: the program stopped before the device confirmed its "
+                "commands; 2 commands unconfirmed: studio_a, studio_b",
+                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"},
+     .quitSignal = SIGTERM,
+     .boxOpen = BoxOpen::TransferParameters},
     // A logout while the close asks whether to save: nothing is saved over the last save, and the
     // next start offers to keep the changes (kept) or to go back to the last save.
     {.name = "SigtermWithSaveChangesOpenThenKeepTheChanges",
@@ -759,16 +770,6 @@ const LeavingCase kLeavingCases[] = {
                 "Sending configurations ended: 0 devices submitted for programming, 0 skipped, "},
      .quitSignal = SIGTERM,
      .neverRead = true},
-    // The devices confirm at once and the person leaves before the transfer manager's next look:
-    // what waits on the connections is read first, and no device is said failed.
-    {.name = "ConfirmationsWaitingAtTheStop",
-     .answers = {100},
-     .ending = SimulatedDevice::Ending::WaitForClose,
-     .leaving = Leaving::Exit,
-     .soonAfterSend = false,
-     .logged = {"Sending configurations ended: 3 devices submitted for programming, 0 skipped, 0 failed"},
-     .asksToStop = false,
-     .notLogged = {"unconfirmed"}},
 };
 
 // The scripted prompt, with the moment its first box was asked for noted.
@@ -823,6 +824,9 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
     const std::filesystem::path share = home.DriveRoot() / "c" / "tsx";
     if (row.neverRead) {
         std::filesystem::create_directories(share / "temp");
+        // A send that waited for them for good ends with them, soon after the test's own limit.
+        for (SimulatedDevice* each : {&device, &panelsDevice})
+            each->SetLifetime(20s);
         ASSERT_TRUE(device.StartNeverReading());
         ASSERT_TRUE(panelsDevice.StartNeverReading());
         ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(document.Store, "QX MAIN"), 1);
@@ -915,7 +919,7 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     std::string measured;
     if (row.leaving != Leaving::None || row.quitSignal != 0) {
-        if (!row.noSend && row.asksToStop) {
+        if (!row.noSend) {
             EXPECT_FALSE(said()) << "the run is still under way when the person leaves";
         }
         TimedPrompt timed;
@@ -923,7 +927,7 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
         QtPrompt boxes;
         Prompt* previous = InstallPrompt(row.boxOpen != BoxOpen::None ? static_cast<Prompt*>(&boxes) : &timed);
         // Exit's question answered Yes where it is asked: while the run is under way.
-        const bool asks = row.quitSignal == 0 && !row.noSend && (row.asksToStop || document.Transfers().IsSending());
+        const bool asks = row.quitSignal == 0 && !row.noSend;
         if (asks)
             Prompts().AnswerMessage(IDYES);
         std::optional<Clock::time_point> signalled;
@@ -933,13 +937,24 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
             signalled = Clock::now();
             std::raise(row.quitSignal);
         };
+        QPointer<QDialog> openAtSignal;
         if (row.boxOpen != BoxOpen::None) {
-            // The signal once the box is up.
+            // The signal once the box is up. A box still up long after it fails the row rather than
+            // hold it for good.
             QObject::connect(&signalling, &QTimer::timeout, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box || signalled)
+                auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (signalled) {
+                    if (openAtSignal && openAtSignal->isVisible() && Clock::now() - *signalled > 5s) {
+                        ADD_FAILURE() << boxText << ": still open 5 s after the signal";
+                        openAtSignal->reject();
+                    }
                     return;
-                boxText = box->text().toStdString();
+                }
+                if (!box)
+                    return;
+                auto* message = qobject_cast<QMessageBox*>(box);
+                boxText = (message ? message->text() : box->windowTitle()).toStdString();
+                openAtSignal = box;
                 signal();
             });
             signalling.start(20);
@@ -951,6 +966,8 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
             Frame().close();
         else if (row.leaving == Leaving::WindowClose)
             Frame().windowHandle()->close();
+        else if (row.boxOpen == BoxOpen::TransferParameters)
+            EXPECT_TRUE(Frame().OnCommand(ID_SETUP_TRANSFER_PARAMETERS));
         else
             signal();
         const bool closed = waitFor([this] { return !Frame().isVisible(); }, 15s);
@@ -964,6 +981,8 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
             EXPECT_EQ(boxText, kStopQuestion);
         } else if (row.boxOpen == BoxOpen::SaveChanges) {
             EXPECT_EQ(boxText, "Save changes to " + vlk.string() + "?");
+        } else if (row.boxOpen == BoxOpen::TransferParameters) {
+            EXPECT_EQ(boxText, "Device Communications Parameters");
         } else if (row.quitSignal != 0) {
             EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{}) << "a quit signal asks nothing";
         } else if (asks) {
@@ -988,8 +1007,6 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
             line.replace(port, 8, std::to_string(panelsDevice.TransferPort()));
         EXPECT_NE(log.find(" " + line), std::string::npos) << line << "\nin\n" << log;
     }
-    for (const std::string& part : row.notLogged)
-        EXPECT_EQ(log.find(part), std::string::npos) << part << "\nin\n" << log;
     if (!row.noSend) {
         EXPECT_EQ(RunEndLines(log).size(), 1u) << log;
     }

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -280,6 +282,10 @@ void SimulatedDevice::Loop()
             }
         }
     }
+    // Its lifetime over, the device lets go of what it never read: a program still sending to it
+    // is told so.
+    std::lock_guard guard(mutex_);
+    unread_.clear();
 }
 
 void SimulatedDevice::AnswerRollCall()
@@ -334,6 +340,9 @@ void SimulatedDevice::ServeConnection(Socket connection)
         transfer.lastRecordSent = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // The transfer counts as answered once the program's end of the connection holds every
+    // record: its system has acknowledged them all.
+    WaitUntilAcknowledged(connection);
     size_t index;
     {
         std::lock_guard guard(mutex_);
@@ -364,6 +373,15 @@ void SimulatedDevice::ServeConnection(Socket connection)
         }
     }
     changed_.notify_all();
+}
+
+void SimulatedDevice::WaitUntilAcknowledged(Socket& connection)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int unacknowledged = 0;
+    while (::ioctl(connection.Handle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool SimulatedDevice::ReadPacket(Socket& connection, ReceivedTransfer& transfer)

@@ -85,7 +85,8 @@ public:
     // A device whose network stack takes transfer connections on 127.0.0.1 (a free port) while
     // its program never reads them: its receive window is the smallest the system gives and its
     // segments Ethernet-sized (1460 bytes), so that a command packet of some 40 KB or more stays
-    // part sent. The connections are held open, unread, until the device goes.
+    // part sent. The connections are held open, unread, until the device goes or its lifetime
+    // ends.
     bool StartNeverReading();
     // A transfer port on 127.0.0.1 where nothing listens: every connection is refused.
     bool StartRefusing();
@@ -102,7 +103,8 @@ public:
     int ConnectionCount() const;
     // Waits until count connections have been taken.
     bool WaitForConnections(int count, std::chrono::milliseconds timeout) const;
-    // Waits until count transfers have been received / count connections closed.
+    // Waits until count transfers have been received, and the records sent for them have reached
+    // the program's end of their connections / until count connections were closed.
     bool WaitForTransfers(size_t count, std::chrono::milliseconds timeout) const;
     bool WaitForClosed(size_t count, std::chrono::milliseconds timeout) const;
 
@@ -112,6 +114,8 @@ private:
     void ServeConnection(Socket connection);
     bool ReadPacket(Socket& connection, ReceivedTransfer& transfer);
     void ReadCommandFiles(ReceivedTransfer& transfer);
+    // Until the peer has acknowledged every byte sent over the connection (at most 2 s).
+    static void WaitUntilAcknowledged(Socket& connection);
     void EnsureRunning();
 
     mutable std::mutex mutex_;

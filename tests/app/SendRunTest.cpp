@@ -38,6 +38,7 @@
 #include "app/VelkApp.h"
 #include "app/QuitSignal.h"
 #include "app/VelkStartup.h"
+#include "app/document/DocPaths.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
@@ -635,6 +636,9 @@ struct LeavingCase {
     int nextStartAnswer = 0;
     // No send at all: the person leaves a document.
     bool noSend = false;
+    // The document was never saved: its changes are a new document's; the next start's new
+    // document asks about them (IDNO keeps them).
+    bool untitled = false;
 };
 
 // Exit is asked whether to stop sending, the Part's sentence first.
@@ -737,6 +741,19 @@ const LeavingCase kLeavingCases[] = {
      .unsaved = true,
      .nextStartAnswer = IDYES,
      .noSend = true},
+    {.name = "SigtermWithSaveChangesOpenOnANewDocumentThenKeepTheChanges",
+     .answers = {},
+     .ending = SimulatedDevice::Ending::WaitForClose,
+     .leaving = Leaving::Exit,
+     .soonAfterSend = false,
+     .logged = {"The program was ended with changes to a new document that were not saved: they are left in the "
+                "store of new documents in "},
+     .quitSignal = SIGTERM,
+     .boxOpen = BoxOpen::SaveChanges,
+     .unsaved = true,
+     .nextStartAnswer = IDNO,
+     .noSend = true,
+     .untitled = true},
     // A logout during a send, with changes not saved: the send stops and nothing is asked.
     {.name = "SigtermDuringASendWithUnsavedChanges",
      .answers = {},
@@ -858,7 +875,9 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
     const std::filesystem::path vlk = home.Folder() / "studio" / "leaving.vlk";
     if (row.unsaved) {
         std::filesystem::create_directories(vlk.parent_path());
-        ASSERT_EQ(document.OnSaveDocument(vlk.string()), 1);
+        if (!row.untitled) {
+            ASSERT_EQ(document.OnSaveDocument(vlk.string()), 1);
+        }
         ASSERT_EQ(panels.CreateDeviceRecord("STUDIO C", "RLP-SD16"), 1);
         document.SetModifiedFlag(true);
     } else {
@@ -980,7 +999,7 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
         if (row.boxOpen == BoxOpen::StopQuestion) {
             EXPECT_EQ(boxText, kStopQuestion);
         } else if (row.boxOpen == BoxOpen::SaveChanges) {
-            EXPECT_EQ(boxText, "Save changes to " + vlk.string() + "?");
+            EXPECT_EQ(boxText, "Save changes to " + (row.untitled ? std::string("Untitled") : vlk.string()) + "?");
         } else if (row.boxOpen == BoxOpen::TransferParameters) {
             EXPECT_EQ(boxText, "Device Communications Parameters");
         } else if (row.quitSignal != 0) {
@@ -1011,7 +1030,27 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
         EXPECT_EQ(RunEndLines(log).size(), 1u) << log;
     }
 
-    if (row.unsaved) {
+    if (row.untitled) {
+        // What the quit left: the changes in the store of new documents with their document, said
+        // by a mark; the next start's new document asks, in words true to the end, and opens them.
+        const std::filesystem::path folder = MapDrivePath(velk::kDefaultRoot);
+        EXPECT_TRUE(std::filesystem::exists(folder / ".velk_ended_unsaved"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "Untitled.vlk"));
+        Prompts().AnswerMessage(row.nextStartAnswer);
+        ASSERT_EQ(document.OnNewDocument(), 1);
+        const std::vector<std::string> asked = Prompts().Texts();
+        ASSERT_EQ(asked.size(), 1u) << ::testing::PrintToString(asked);
+        EXPECT_TRUE(asked[0].starts_with("The program was ended at ")) << asked[0];
+        EXPECT_NE(asked[0].find(" with changes to a new document that was never saved"), std::string::npos)
+            << asked[0];
+        EXPECT_TRUE(asked[0].ends_with("Do you want to start an empty document?")) << asked[0];
+        for (const char* device : {"STUDIO A", "STUDIO C"})
+            EXPECT_EQ(document.Store.GetDeviceModel(device), "RLP-SD16") << device << ": the changes are kept";
+        EXPECT_TRUE(document.IsModified()) << "the changes are not saved yet";
+        EXPECT_EQ(document.GetTitle(), "Untitled");
+        for (const char* taken : {".velk_ended_unsaved", "Untitled.vlk"})
+            EXPECT_FALSE(std::filesystem::exists(folder / taken)) << taken;
+    } else if (row.unsaved) {
         // What the quit left: the changes in the store beside the last save, said by a mark; the
         // next start's open asks, in words true to the end, and keeps what it was told.
         const std::filesystem::path folder = vlk.parent_path();

@@ -198,6 +198,8 @@ public:
     // it stood (closed), its safety copy holding the last save, unsealed, so that the next open
     // asks as after an abrupt end; this mark, with when (the local time), gives that question
     // its true words. false when it could not be written (the question then says an abrupt end).
+    // In the root of new documents it says that the document beside it is to be offered back
+    // (OpenQuestions::AskAboutEndedNewDocument).
     bool MarkEndedWithUnsavedChanges(const std::string& root, const std::string& when);
     // When the program that last had root open was ended by a quit signal with changes not
     // saved (the mark's text); none otherwise.

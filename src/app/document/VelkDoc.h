@@ -108,7 +108,9 @@ public:
     // document file written as it stands where the copy keeps the one it replaces), the folder
     // marked so (SafetyCopyFolder::MarkEndedWithUnsavedChanges), and the lock released;
     // the next open says the program was ended with unsaved changes and offers to keep them or
-    // to go back to the last save. The program log says which.
+    // to go back to the last save. A new document, never saved, leaves its document beside the
+    // store of new documents instead, for the next new document to offer back. The program log
+    // says which.
     void CloseForQuit();
 
     // --- the four steps; nonzero on success ---

@@ -450,18 +450,17 @@ bool CVelkStartup::CloseDocumentOnExit()
     auto* scheduler = dynamic_cast<CProgramDeviceThread*>(app_.GetScheduler());
     // A quit signal asks nothing; one heard while the close asked (its box ended unanswered)
     // ends the document as a quit does.
-    if (quitting_ || !document_->CloseDocument()) {
-        if (quitting_) {
-            document_->CloseForQuit();
-        } else {
-            // The person stays: sending works as before.
-            if (transfers.IsStopping()) {
-                transfers.ResumeSending();
-                if (scheduler && cycleWasOn_)
-                    scheduler->EnableAutoReprogram(true);
-            }
-            return false;
+    const bool closed = !quitting_ && document_->CloseDocument();
+    if (!closed && quitting_) {
+        document_->CloseForQuit();
+    } else if (!closed) {
+        // The person stays: sending works as before.
+        if (transfers.IsStopping()) {
+            transfers.ResumeSending();
+            if (scheduler && cycleWasOn_)
+                scheduler->EnableAutoReprogram(true);
         }
+        return false;
     }
     if (scheduler)
         scheduler->EnableAutoReprogram(false);

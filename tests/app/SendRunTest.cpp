@@ -615,14 +615,14 @@ struct LeavingCase {
     const char* name;
     // What the device answers to each command (nothing: silent after taking its packet), and
     // what it does with the line then.
-    std::vector<int> answers;
-    SimulatedDevice::Ending ending;
-    Leaving leaving;
+    std::vector<int> answers = {};
+    SimulatedDevice::Ending ending = SimulatedDevice::Ending::WaitForClose;
+    Leaving leaving = Leaving::None;
     // Send to All is asked and the person leaves 0.3 s later, before the scheduler's turn.
-    bool soonAfterSend;
+    bool soonAfterSend = false;
     // Lines the log must hold (each from its start), "<port>" standing for the controller's port
     // and "<panels>" for the panels'; the last is the run's end.
-    std::vector<std::string> logged;
+    std::vector<std::string> logged = {};
     // A quit signal (0: none) while that box is open (SIGTERM, SIGHUP: a logout, the terminal
     // gone), delivered to this process while the program's handler is installed.
     int quitSignal = 0;
@@ -646,106 +646,77 @@ constexpr const char* kStopQuestion =
     "Configurations are being sent to the devices. Stop sending and exit? The devices that have not "
     "confirmed their configuration are counted as failed.";
 
+// The log's lines of a stop while both devices are silent, of the panels' packet not sent, and of
+// the changes a quit left.
+constexpr const char* kControllerCut =
+    "QX MAIN at 127.0.0.1:<port>: the program stopped before the device confirmed its commands; 1 command "
+    "unconfirmed: qx_main";
+constexpr const char* kPanelsCut =
+    "the panels' part at 127.0.0.1:<panels>: the program stopped before the device confirmed its commands; 2 "
+    "commands unconfirmed: studio_a, studio_b";
+constexpr const char* kAllFailed =
+    "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed";
+constexpr const char* kPanelsNotSent =
+    "the panels' part at 127.0.0.1:<panels>: the configuration was not sent: the program stopped before it was sent; ";
+constexpr const char* kNoneSubmitted = "Sending configurations ended: 0 devices submitted for programming, 0 skipped, ";
+constexpr const char* kChangesLeft = "The program was ended with changes to the datastore in ";
+
 const LeavingCase kLeavingCases[] = {
-    {.name = "SilentDeviceThenExit",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
-     .leaving = Leaving::Exit,
-     .soonAfterSend = false,
-     .logged = {"QX MAIN at 127.0.0.1:<port>: the program stopped before the device confirmed its commands; 1 command "
-                "unconfirmed: qx_main",
-                "the panels' part at 127.0.0.1:<panels>: the program stopped before the device confirmed its commands; 2 "
-                "commands unconfirmed: studio_a, studio_b",
-                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
+    {.name = "SilentDeviceThenExit", .leaving = Leaving::Exit, .logged = {kControllerCut, kPanelsCut, kAllFailed}},
     {.name = "ErrorAnswersOnAKeptLineThenClose",
      .answers = {-1},
-     .ending = SimulatedDevice::Ending::WaitForClose,
      .leaving = Leaving::CloseButton,
-     .soonAfterSend = false,
      .logged = {"QX MAIN at 127.0.0.1:<port>: 1 command failed by the device: qx_main",
                 "the panels' part at 127.0.0.1:<panels>: 2 commands failed by the device: studio_a, studio_b",
-                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
+                kAllFailed}},
     {.name = "ExitSoonAfterSend",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
      .leaving = Leaving::Exit,
      .soonAfterSend = true,
      .logged = {"The program stopped before the configurations of 3 devices were sent: QX MAIN, STUDIO A, STUDIO B",
-                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
+                kAllFailed}},
     {.name = "DeviceFailsItsCommands",
      .answers = {-1},
      .ending = SimulatedDevice::Ending::Close,
-     .leaving = Leaving::None,
-     .soonAfterSend = false,
      .logged = {"QX MAIN at 127.0.0.1:<port>: 1 command failed by the device: qx_main",
                 "the panels' part at 127.0.0.1:<panels>: 2 commands failed by the device: studio_a, studio_b",
-                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
+                kAllFailed}},
     // A logout while Exit's own question is open.
     {.name = "SigtermWithTheStopQuestionOpen",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
      .leaving = Leaving::Exit,
-     .soonAfterSend = false,
-     .logged = {"QX MAIN at 127.0.0.1:<port>: the program stopped before the device confirmed its commands; 1 "
-                "command unconfirmed: qx_main",
-                "the panels' part at 127.0.0.1:<panels>: the program stopped before the device confirmed its "
-                "commands; 2 commands unconfirmed: studio_a, studio_b",
-                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"},
+     .logged = {kControllerCut, kPanelsCut, kAllFailed},
      .quitSignal = SIGTERM,
      .boxOpen = BoxOpen::StopQuestion},
     // The terminal goes while the question of the window manager's close is open.
     {.name = "SighupAfterTheWindowsCloseWithTheQuestionOpen",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
      .leaving = Leaving::WindowClose,
-     .soonAfterSend = false,
-     .logged = {"the panels' part at 127.0.0.1:<panels>: the program stopped before the device confirmed its "
-                "commands; 2 commands unconfirmed: studio_a, studio_b",
-                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"},
+     .logged = {kPanelsCut, kAllFailed},
      .quitSignal = SIGHUP,
      .boxOpen = BoxOpen::StopQuestion},
     // A logout while a dialog of the menu is open during a send.
     {.name = "SigtermWithTheTransferParametersDialogOpen",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
-     .leaving = Leaving::None,
-     .soonAfterSend = false,
-     .logged = {"QX MAIN at 127.0.0.1:<port>: the program stopped before the device confirmed its commands; 1 "
-                "command unconfirmed: qx_main",
-                "the panels' part at 127.0.0.1:<panels>: the program stopped before the device confirmed its "
-                "commands; 2 commands unconfirmed: studio_a, studio_b",
-                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"},
+     .logged = {kControllerCut, kPanelsCut, kAllFailed},
      .quitSignal = SIGTERM,
      .boxOpen = BoxOpen::TransferParameters},
     // A logout while the close asks whether to save: nothing is saved over the last save, and the
     // next start offers to keep the changes (kept) or to go back to the last save.
     {.name = "SigtermWithSaveChangesOpenThenKeepTheChanges",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
      .leaving = Leaving::Exit,
-     .soonAfterSend = false,
-     .logged = {"The program was ended with changes to the datastore in "},
+     .logged = {kChangesLeft},
      .quitSignal = SIGTERM,
      .boxOpen = BoxOpen::SaveChanges,
      .unsaved = true,
      .nextStartAnswer = IDNO,
      .noSend = true},
     {.name = "SigtermWithSaveChangesOpenThenRevert",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
      .leaving = Leaving::Exit,
-     .soonAfterSend = false,
-     .logged = {"The program was ended with changes to the datastore in "},
+     .logged = {kChangesLeft},
      .quitSignal = SIGTERM,
      .boxOpen = BoxOpen::SaveChanges,
      .unsaved = true,
      .nextStartAnswer = IDYES,
      .noSend = true},
     {.name = "SigtermWithSaveChangesOpenOnANewDocumentThenKeepTheChanges",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
      .leaving = Leaving::Exit,
-     .soonAfterSend = false,
      .logged = {"The program was ended with changes to a new document that were not saved: they are left in the "
                 "store of new documents in "},
      .quitSignal = SIGTERM,
@@ -756,35 +727,18 @@ const LeavingCase kLeavingCases[] = {
      .untitled = true},
     // A logout during a send, with changes not saved: the send stops and nothing is asked.
     {.name = "SigtermDuringASendWithUnsavedChanges",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
-     .leaving = Leaving::None,
-     .soonAfterSend = false,
-     .logged = {"the panels' part at 127.0.0.1:<panels>: the program stopped before the device confirmed its "
-                "commands; 2 commands unconfirmed: studio_a, studio_b",
-                "Sending configurations ended: 0 devices submitted for programming, 1 skipped, 3 failed",
-                "The program was ended with changes to the datastore in "},
+     .logged = {kPanelsCut, "Sending configurations ended: 0 devices submitted for programming, 1 skipped, 3 failed",
+                kChangesLeft},
      .quitSignal = SIGTERM,
      .unsaved = true,
      .nextStartAnswer = IDNO},
     // A device that takes the connection and never reads it: the panels' packet stays part sent.
     {.name = "DeviceNeverReadsThenExit",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
      .leaving = Leaving::Exit,
-     .soonAfterSend = false,
-     .logged = {"the panels' part at 127.0.0.1:<panels>: the configuration was not sent: the program stopped "
-                "before it was sent; ",
-                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, "},
+     .logged = {kPanelsNotSent, kNoneSubmitted},
      .neverRead = true},
     {.name = "DeviceNeverReadsThenSigterm",
-     .answers = {},
-     .ending = SimulatedDevice::Ending::WaitForClose,
-     .leaving = Leaving::None,
-     .soonAfterSend = false,
-     .logged = {"the panels' part at 127.0.0.1:<panels>: the configuration was not sent: the program stopped "
-                "before it was sent; ",
-                "Sending configurations ended: 0 devices submitted for programming, 0 skipped, "},
+     .logged = {kPanelsNotSent, kNoneSubmitted},
      .quitSignal = SIGTERM,
      .neverRead = true},
 };

@@ -375,24 +375,9 @@ int CVelkDoc::OnNewDocument()
     DeviceTypes.FillBuiltInTypes();
     emit TabsReset();
 
-    // The default store starts empty, with a safety copy of its own (an empty store holds no
-    // save, so a copy that cannot be made loses none).
-    const fs::path defaultRoot = velk::LocalPath(velk::kDefaultRoot);
-    const velk::SavePermit permit = guard_.MayGoOn({.kind = velk::SaveGuard::Step::Kind::NewDocuments,
-                                                    .what = "Starting a new document",
-                                                    .doomed = defaultRoot,
-                                                    .root = defaultRoot});
     // Changes kept stay beside the copy of the store as it was emptied last.
-    if (!ended) {
-        EmptyDefaultStore(permit);
-        Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
-        Store.CloseStore();
-        Store.CloseClient();
-        std::error_code copyError;
-        fs::path copyFailed;
-        safetyCopy_.Commit(velk::kDefaultRoot, {}, permit, copyError, copyFailed);
-        recovery_.MoveTo(velk::Recovery::CopyKept, "Starting an empty document");
-    }
+    if (!ended)
+        EmptyStoreOfNewDocuments();
     Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     if (ended) {
         velk::ArchiveReader archive(*ended);
@@ -406,6 +391,25 @@ int CVelkDoc::OnNewDocument()
     pathName_.clear();
     modified_ = recovery_.Now() == velk::Recovery::KeptBesideCopy;
     return 1;
+}
+
+// The default store starts empty, with a safety copy of its own (an empty store holds no save, so
+// a copy that cannot be made loses none).
+void CVelkDoc::EmptyStoreOfNewDocuments()
+{
+    const fs::path defaultRoot = velk::LocalPath(velk::kDefaultRoot);
+    const velk::SavePermit permit = guard_.MayGoOn({.kind = velk::SaveGuard::Step::Kind::NewDocuments,
+                                                    .what = "Starting a new document",
+                                                    .doomed = defaultRoot,
+                                                    .root = defaultRoot});
+    EmptyDefaultStore(permit);
+    Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+    Store.CloseStore();
+    Store.CloseClient();
+    std::error_code copyError;
+    fs::path copyFailed;
+    safetyCopy_.Commit(velk::kDefaultRoot, {}, permit, copyError, copyFailed);
+    recovery_.MoveTo(velk::Recovery::CopyKept, "Starting an empty document");
 }
 
 // Leaving the open store's folder, whichever step leaves it: a pending export runs, the store

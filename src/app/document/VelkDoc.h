@@ -231,6 +231,8 @@ private:
     // What follows the leaving of the open store's folder (LeaveStoreFolder).
     enum class Leaving { ToClose, ForNewDocument, ToOpenAnother, ToReopen };
     void LeaveStoreFolder(Leaving leaving);
+    // The store of new documents emptied for a new document, with its copy made anew.
+    void EmptyStoreOfNewDocuments();
     // The open's remake of the safety copy, taken only where the recovery calls for it.
     velk::SafetyCopyFolder::CopyRemake RemakeSafetyCopy(const std::string& folder, const std::string& path);
     struct FolderBefore;

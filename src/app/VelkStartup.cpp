@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
@@ -47,6 +48,16 @@
 #include "transfer/TSConnectorThread.h"
 
 namespace {
+
+// Every dialog and message box open ends as if closed: a question as No, or Cancel where it has
+// one, a dialog as cancelled.
+void EndOpenBoxes()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
 
 constexpr const char* kDefaultBroadcast = "255.255.255.255";
 constexpr const char* kOpenFilter = "Vlk file(*.vlk);;All files(*.*)";
@@ -426,7 +437,8 @@ bool CVelkStartup::MayCloseWindow()
     // Already stopping: the window closes once every send has said its end line.
     if (transfers.IsStopping())
         return false;
-    if (!quitting_ && !velk::AskYesNo(kStopSendingQuestion))
+    // A quit signal heard while the question is open ends it unanswered, and stops as Yes does.
+    if (!quitting_ && !velk::AskYesNo(kStopSendingQuestion) && !quitting_)
         return false;
     StopSending();
     return false;
@@ -436,9 +448,13 @@ bool CVelkStartup::CloseDocumentOnExit()
 {
     CDocTransfer& transfers = document_->Transfers();
     auto* scheduler = dynamic_cast<CProgramDeviceThread*>(app_.GetScheduler());
-    if (!document_->CloseDocument()) {
+    // A quit signal asks nothing; one heard while the close asked (its box ended unanswered)
+    // ends the document as a quit does.
+    const bool closed = !quitting_ && document_->CloseDocument();
+    if (!closed && quitting_) {
+        document_->CloseForQuit();
+    } else if (!closed) {
         // The person stays: sending works as before.
-        quitting_ = false;
         if (transfers.IsStopping()) {
             transfers.ResumeSending();
             if (scheduler && cycleWasOn_)
@@ -471,10 +487,31 @@ void CVelkStartup::StopSending()
 void CVelkStartup::CloseOnQuitSignal()
 {
     quitting_ = true;
-    if (frame_)
-        frame_->close();
-    else
+    if (!frame_) {
         QApplication::quit();
+        return;
+    }
+    if (!quitWatch_) {
+        quitWatch_ = new QTimer(frame_.get());
+        quitWatch_->setInterval(kQuitRetryMs);
+        QObject::connect(quitWatch_, &QTimer::timeout, frame_.get(), [this] { QuitStep(); });
+    }
+    quitWatch_->start();
+    QuitStep();
+}
+
+void CVelkStartup::QuitStep()
+{
+    EndOpenBoxes();
+    // During the start-up only its boxes end: the window closes once it is shown.
+    if (!frame_->isVisible()) {
+        if (started_ || quitClosing_)
+            quitWatch_->stop();
+        return;
+    }
+    quitClosing_ = true;
+    // Refused while a close is under way (its box just ended, it goes on) or a send stops.
+    frame_->close();
 }
 
 void CVelkStartup::GuardDocumentCommands()

@@ -21,6 +21,7 @@ class CVelkApp;
 class CVelkDoc;
 class CVelkView;
 class CSrcDestEditor;
+class QTimer;
 class TSThread;
 namespace velk {
 class CDocumentIo;
@@ -62,12 +63,17 @@ public:
     // quit signal). While a send is under way (CDocTransfer::IsSending) the person is asked
     // whether to stop sending and exit (a quit signal asks nothing); Yes stops every send and
     // closes the window again once each has said its end line; No keeps sending. With nothing
-    // sent, the document is closed (CVelkDoc::CloseDocument, which may ask to save) and no send
-    // may begin any more.
+    // sent, the document is closed (CVelkDoc::CloseDocument, which may ask to save; after a quit
+    // signal CVelkDoc::CloseForQuit, which asks nothing) and no send may begin any more.
     bool MayCloseWindow();
-    // SIGTERM, SIGINT or SIGHUP: the main window closes as after Exit's Yes, without the
-    // question about sending.
+    // SIGTERM, SIGINT or SIGHUP, whatever box is open: the main window closes as after Exit's
+    // Yes, without the question about sending or saving. Every box open ends as if closed (a
+    // question as No, or Cancel where it has one), and so does every box that opens until the
+    // window has gone (the close's own, a send run's dialog); the close is asked again until it
+    // goes, since one asked while another is under way is not heard. Heard during the start-up,
+    // the program closes once it has started.
     void CloseOnQuitSignal();
+    static constexpr int kQuitRetryMs = 50;
 
     // The steps of the start-up, in their order.
     // true when no other instance runs; otherwise the other one was asked for its window.
@@ -123,6 +129,9 @@ private:
     // from then on every send the scheduler might still begin ends at once. false when the
     // person stays (the sending stopped for this Exit works again).
     bool CloseDocumentOnExit();
+    // One step of a quit: the boxes open ended, the window's close asked; the watch ends once
+    // the window has gone.
+    void QuitStep();
     // The source/destination list editor of the working view, or nullptr.
     CSrcDestEditor* ListEditor() const;
     void WirePrinting();
@@ -154,6 +163,9 @@ private:
     // A quit signal is closing the window; whether the automatic cycle was on at a stop.
     bool quitting_ = false;
     bool cycleWasOn_ = false;
+    // Repeats QuitStep until the window has gone (a child of the main window).
+    QTimer* quitWatch_ = nullptr;
+    bool quitClosing_ = false;  // the quit has asked the shown window to close
     CRecentFileList recentFiles_;
     // The document outlives the windows and the threads, which use it.
     std::unique_ptr<CVelkDoc> document_;

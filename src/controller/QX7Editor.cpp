@@ -518,18 +518,18 @@ std::vector<int32_t> CQX7Editor::WrittenPools(const DestTiePool& row) const
     return pools;
 }
 
-std::vector<DestTiePool> CQX7Editor::UnwrittenPlaces() const
+std::vector<DestTiePool> CQX7Editor::UnwrittenPlaces(const CTieLinePoolDef* stored) const
 {
     std::vector<DestTiePool> rows;
     for (const DestTiePool& row : destTiePools_)
-        if (row.destIndex >= 0 && std::any_of(row.values.begin(), row.values.end(), [this](int32_t pool) {
-                return pool >= 0 && !TiePools.FindPool(pool);
+        if (row.destIndex >= 0 && std::any_of(row.values.begin(), row.values.end(), [this, stored](int32_t pool) {
+                return pool >= 0 && (!TiePools.FindPool(pool) || (stored && !stored->FindPool(pool)));
             }))
             rows.push_back(row);
     return rows;
 }
 
-void CQX7Editor::KeepUnwrittenPlaces(const std::vector<DestTiePool>& held)
+void CQX7Editor::KeepUnwrittenPlaces(const std::vector<DestTiePool>& held, bool intoChangedRows)
 {
     for (const DestTiePool& kept : held) {
         if (kept.destIndex < 0 || !Destinations.GetDevice(kept.destIndex))
@@ -541,6 +541,8 @@ void CQX7Editor::KeepUnwrittenPlaces(const std::vector<DestTiePool>& held)
             SetDestTiePool(kept);
             continue;
         }
+        if (!intoChangedRows)
+            continue;
         for (const int32_t pool : kept.values) {
             const bool holds = std::find(row.values.begin(), row.values.end(), pool) != row.values.end();
             if (pool < 0 || TiePools.FindPool(pool) || holds)

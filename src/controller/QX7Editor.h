@@ -117,11 +117,13 @@ public:
     // A destination's place in a pool the pool table lacks stays in the model, unwritten: the
     // pool added back at its index has it again. No text carries such places, so a model read
     // again from its own text takes them back: UnwrittenPlaces gives the rows that hold one, as
-    // held; KeepUnwrittenPlaces puts them back for the destinations the catalogue holds. A row
-    // whose written places are still those of the row held becomes it again; one that changed
-    // since keeps its own places and takes the unwritten ones it lacks into its free places.
-    std::vector<DestTiePool> UnwrittenPlaces() const;
-    void KeepUnwrittenPlaces(const std::vector<DestTiePool>& held);
+    // held (given the pool table of the configuration as stored, also the rows holding a place
+    // in a pool that table lacks: the text stored cannot carry those either); KeepUnwrittenPlaces
+    // puts them back for the destinations the catalogue holds. A row whose written places are
+    // still those of the row held becomes it again; one that changed since keeps its own places,
+    // and (intoChangedRows) takes the unwritten ones it lacks into its free places.
+    std::vector<DestTiePool> UnwrittenPlaces(const CTieLinePoolDef* stored = nullptr) const;
+    void KeepUnwrittenPlaces(const std::vector<DestTiePool>& held, bool intoChangedRows = true);
     void ClearDestAttributes() { destAttributes_.clear(); }
     int SetDestAttributes(const DestTiePool& row);
     int GetDestAttributes(int destIndex, DestTiePool& row) const;
@@ -196,6 +198,10 @@ public:
     int ParseConfigText(CBufferMgr& buffer, const std::string& deviceName);
     // The whole text as a string, and the model reset and filled from one.
     std::string RenderConfigText() const;
+    // The text with every place of the destinations' tie-pool rows written, a place kept for a
+    // pool the pool table lacks too: the form in which a merge compares configurations, so that
+    // such a place is a row's like any other. Read into a model, never stored.
+    std::string RenderConfigTextWithEveryPlace() const;
     void ParseConfigText(std::string_view text, const std::string& deviceName);
     // One "[LEVEL_TABLE]" row and a line feed to an open file (the list export uses it).
     static void WriteLevelRowToFile(FILE* file, int levelNumber, const std::string& name, const std::string& levelType,

@@ -1,7 +1,9 @@
 #include "controller/QX7PageModel.h"
 
+#include <algorithm>
 #include <bit>
 
+#include "controller/ConfigTextScanner.h"
 #include "controller/HostedEditor.h"
 #include "controller/PortsEditDlg.h"
 #include "controller/QX7TextMerge.h"
@@ -133,7 +135,42 @@ void CQX7PageModel::NoteUnwrittenPlaces()
 {
     const CEditSession::Base* base = BaseOf();
     const size_t mark = base ? base->noteMark : Store() ? Store()->ChangeNotes().Mark() : 0;
-    unwritten_ = {deviceName_, model_.UnwrittenPlaces(), mark};
+    // A place in a pool the page added again is written in its edit copy, but the stored copy,
+    // which lacks the pool, carries it no more than one in a pool the page lacks: both are held
+    // for the page's next read of the stored copy (a No to the save's question, for one).
+    if (base == nullptr) {
+        unwritten_ = {deviceName_, model_.UnwrittenPlaces(), mark};
+        return;
+    }
+    unwritten_ = {deviceName_, model_.UnwrittenPlaces(&ModelOfBase(*base)->TiePools), mark};
+}
+
+std::unique_ptr<CQX7Editor> CQX7PageModel::ModelOfBase(const CEditSession::Base& base) const
+{
+    auto model = std::make_unique<CQX7Editor>(model_.GetContext());
+    model->ParseConfigText(base.stored, deviceName_);
+    return model;
+}
+
+std::vector<std::string> CQX7PageModel::PlacesTheStoreLacks(const CEditSession::Base& base) const
+{
+    const std::unique_ptr<CQX7Editor> model = ModelOfBase(base);
+    const CQX7Editor& stored = *model;
+    std::vector<std::string> places;
+    for (const DestTiePool& row : model_.GetDestTiePools()) {
+        const CSrcDestDeviceDef* destination = row.destIndex >= 0 ? stored.Destinations.GetDevice(row.destIndex) : nullptr;
+        if (destination == nullptr)
+            continue;
+        for (size_t place = 0; place < row.values.size(); ++place) {
+            const int32_t pool = row.values[place];
+            const auto at = row.values.begin() + static_cast<std::ptrdiff_t>(place);
+            if (pool < 0 || stored.TiePools.FindPool(pool) || std::find(row.values.begin(), at, pool) != at)
+                continue;
+            places.push_back(velk::Format("tie pool %d of destination %d (%s)", pool, row.destIndex,
+                                          conftext::ShownName(destination->name8).c_str()));
+        }
+    }
+    return places;
 }
 
 void CQX7PageModel::TakeBackUnwrittenPlaces(const std::string& name, bool fromEditCopy)
@@ -149,7 +186,9 @@ void CQX7PageModel::TakeBackUnwrittenPlaces(const std::string& name, bool fromEd
             return row.destIndex == DeviceIndexMap::kGone;
         });
     }
-    model_.KeepUnwrittenPlaces(rows);
+    // A destination whose pools another writer changed meanwhile keeps that change, made to the
+    // places as written then, as the page's merge keeps it.
+    model_.KeepUnwrittenPlaces(rows, fromEditCopy);
 }
 
 std::string CQX7PageModel::RenderAsPageStoresIt()
@@ -194,6 +233,11 @@ void CQX7PageModel::ForgetSession(const CEditSession& session)
 {
     if (session_ != &session)
         return;
+    // The tab closes (its OK stored the page): a place held for a pool the stored configuration
+    // lacks goes with it, and is said.
+    if (const std::optional<CEditSession::Base>& base = session.GetBase(); base && deviceName_ == session.Name())
+        if (const std::vector<std::string> lost = PlacesTheStoreLacks(*base); !lost.empty())
+            velk::ShowMessage(velk::Format(kPlacesDropped, deviceName_.c_str(), velk::ListInWords(lost).c_str()));
     session_ = nullptr;
     unwritten_ = {};
 }
@@ -224,13 +268,23 @@ std::string CQX7PageModel::OutsideChange(const std::string& theirs, const CEditS
     return change;
 }
 
-std::string CQX7PageModel::InFrameOf(CQX7Editor& model, const DeviceIndexMap& moved, const CQX7Editor& stored,
-                                     unsigned before, unsigned after)
+void CQX7PageModel::IntoFrameOf(CQX7Editor& model, const DeviceIndexMap& moved, const CQX7Editor& stored,
+                               unsigned before, unsigned after)
 {
     model.ApplyIndexMap(moved);
     model.TakeCataloguesOf(stored);
     FollowLevelTable(model, before, after);
-    return model.RenderConfigText();
+}
+
+void CQX7PageModel::HoldPlaces(const std::vector<DestTiePool>& held, CQX7Editor& base, CQX7Editor& stored)
+{
+    for (const DestTiePool& row : held) {
+        DestTiePool was, now;
+        const int inBase = base.GetDestTiePool(row.destIndex, was);
+        if (inBase == stored.GetDestTiePool(row.destIndex, now) && (inBase == 0 || was.values == now.values))
+            stored.SetDestTiePool(row);
+        base.SetDestTiePool(row);
+    }
 }
 
 void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& name, const CEditSession::Base* base)
@@ -257,11 +311,17 @@ void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& na
     stored.ParseConfigText(theirs, name);
     CQX7Editor baseModel(model_.GetContext());
     baseModel.ParseConfigText(base->stored, name);
-    const std::string baseText = InFrameOf(baseModel, moved, stored, before, after);
-    const std::string mine = InFrameOf(edited, moved, stored, after, after);
+    IntoFrameOf(baseModel, moved, stored, before, after);
+    IntoFrameOf(edited, moved, stored, after, after);
+    // The places the page holds that no stored text carries (a pool its table or the base's
+    // lacks) are the page's rows as they were, not its edits: the base holds them, and so does
+    // the stored side where its writer left the destination's row as it was; the sides are then
+    // compared with every place written. A destination whose pools the other writer changed
+    // takes that change, made to the places as written then.
+    HoldPlaces(edited.UnwrittenPlaces(&baseModel.TiePools), baseModel, stored);
     FollowLevelTable(stored, before, after);
-    const std::string theirsText = stored.RenderConfigText();
-    const CQX7TextMerge merge(baseText, mine, theirsText);
+    const CQX7TextMerge merge(baseModel.RenderConfigTextWithEveryPlace(), edited.RenderConfigTextWithEveryPlace(),
+                              stored.RenderConfigTextWithEveryPlace());
     bool mineWins = false;
     if (!merge.Conflicts().empty()) {
         std::string parts;
@@ -271,16 +331,7 @@ void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& na
         mineWins = velk::ShowMessage(velk::Format(kConflictQuestion, name.c_str(), change.c_str(), parts.c_str()),
                                      velk::MB_YESNO) == velk::IDYES;
     }
-    // The page's places in a missing pool go on, but for a destination whose pools the other
-    // writer changed: its change was made to the places as written then.
-    std::vector<DestTiePool> unwritten = edited.UnwrittenPlaces();
-    std::erase_if(unwritten, [&baseModel, &stored](const DestTiePool& row) {
-        DestTiePool before, now;
-        return baseModel.GetDestTiePool(row.destIndex, before) != stored.GetDestTiePool(row.destIndex, now)
-               || before.values != now.values;
-    });
     edited.ParseConfigText(merge.Merged(mineWins), name);
-    edited.KeepUnwrittenPlaces(unwritten);
 }
 
 int CQX7PageModel::StorePage()

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "controller/EditSessions.h"
 #include "controller/LevelRows.h"
@@ -102,6 +104,12 @@ public:
         "stores the page's version of these over that change; No keeps that change and drops the page's "
         "edits to them.";
 
+    // Said when the controller's tab closes (OK, Cancel, or otherwise) while the page holds places
+    // of destinations in tie-line pools the stored configuration lacks: the device, the places.
+    static constexpr const char* kPlacesDropped =
+        "The tie-line pools deleted on the page of %s are not in its stored configuration: the places "
+        "destinations held in them are dropped (%s).";
+
     // --- list commands ---
     void OnAddRouter();
     void OnDeleteRouter();
@@ -168,9 +176,17 @@ private:
     // flags and the pools' level masks follow.
     static void FollowLevelTable(CQX7Editor& model, unsigned before, unsigned after);
     // The model's rows moved by the map, its catalogues the stored ones, its rows made to follow
-    // the level change; rendered.
-    static std::string InFrameOf(CQX7Editor& model, const DeviceIndexMap& moved, const CQX7Editor& stored,
-                                 unsigned before, unsigned after);
+    // the level change.
+    static void IntoFrameOf(CQX7Editor& model, const DeviceIndexMap& moved, const CQX7Editor& stored,
+                            unsigned before, unsigned after);
+    // The page's held rows (in the frame of both models) given to the base, and to the stored
+    // side where its row of the destination is still the base's.
+    static void HoldPlaces(const std::vector<DestTiePool>& held, CQX7Editor& base, CQX7Editor& stored);
+    // The configuration the base holds, read from its text.
+    std::unique_ptr<CQX7Editor> ModelOfBase(const CEditSession::Base& base) const;
+    // The model's places in pools the base's pool table lacks, of destinations the base holds, in
+    // a person's words ("tie pool 5 of destination 1 (MON)").
+    std::vector<std::string> PlacesTheStoreLacks(const CEditSession::Base& base) const;
 
     CQX7Editor model_;
     std::string deviceName_;

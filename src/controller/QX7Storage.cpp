@@ -24,12 +24,14 @@ int CQX7Editor::RenderConfigText(CBufferMgr& buffer) const
     return 1;
 }
 
-std::string CQX7Editor::RenderConfigText() const
+namespace {
+
+std::string RenderedText(const CQX7Editor& model, CQX7TextWriter::Places places)
 {
     CBufferMgr buffer;
     if (buffer.Open(CBufferMgr::kModeWrite) != 1)
         return {};
-    RenderConfigText(buffer);
+    CQX7TextWriter(model, places).Render(buffer);
     buffer.Close(false);
     std::string text;
     if (buffer.Open(CBufferMgr::kModeRead) != 1)
@@ -38,6 +40,18 @@ std::string CQX7Editor::RenderConfigText() const
         text.assign(data, buffer.GetLength());
     buffer.Close(true);
     return text;
+}
+
+}  // namespace
+
+std::string CQX7Editor::RenderConfigText() const
+{
+    return RenderedText(*this, CQX7TextWriter::Places::kOfListedPools);
+}
+
+std::string CQX7Editor::RenderConfigTextWithEveryPlace() const
+{
+    return RenderedText(*this, CQX7TextWriter::Places::kAll);
 }
 
 void CQX7Editor::ParseConfigText(std::string_view text, const std::string& deviceName)

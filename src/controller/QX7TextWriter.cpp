@@ -422,7 +422,7 @@ void CQX7TextWriter::WriteDestTiePoolTable()
         std::string list;
         // A place in a pool the pool table lacks stays in the model for the pool added back.
         for (const int32_t pool : row.values)
-            if (pool >= 0 && model_.TiePools.FindPool(pool))
+            if (pool >= 0 && (places_ == Places::kAll || model_.TiePools.FindPool(pool)))
                 AppendFormat(list, "  %d,", pool);
         if (!list.empty())
             AppendFormat(text_, "  %4d,  %3s\n", row.destIndex, list.c_str());

@@ -20,7 +20,15 @@ class CQX7Editor;
 // must stay live and unchanged by others while a writer renders it.
 class CQX7TextWriter {
 public:
-    explicit CQX7TextWriter(const CQX7Editor& model) : model_(model) {}
+    // Which places of a destination's tie-pool row are written: those of the pools the pool
+    // table holds (the text stored and sent), or every place the model holds (the form a merge
+    // compares, in which a place kept for a missing pool is a row's like any other; never stored).
+    enum class Places { kOfListedPools, kAll };
+
+    explicit CQX7TextWriter(const CQX7Editor& model, Places places = Places::kOfListedPools)
+        : model_(model), places_(places)
+    {
+    }
 
     // Appends the whole text to a buffer opened for writing.
     void Render(CBufferMgr& buffer);
@@ -59,5 +67,6 @@ private:
     void ExtensionTable(bool sources, const char* title, const char* header);
 
     const CQX7Editor& model_;
+    Places places_;
     std::string text_;
 };

@@ -1,5 +1,6 @@
 #include "controller/TieLineSheet.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -393,6 +394,17 @@ int CTieLineSheet::CountPoolTielines(const std::string& poolName) const
         if (row[1] == poolName)
             ++count;
     }
+    return count;
+}
+
+int CTieLineSheet::CountPoolPlaces(int poolRow) const
+{
+    const int pool = CellNumber(Pools[static_cast<size_t>(poolRow)].cells[TiePoolRow::kIndex]);
+    int count = 0;
+    for (const DestTiePool& row : model_.GetDestTiePools())
+        if (row.destIndex >= 0 && model_.Destinations.GetDevice(row.destIndex)
+            && std::find(row.values.begin(), row.values.end(), pool) != row.values.end())
+            ++count;
     return count;
 }
 

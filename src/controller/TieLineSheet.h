@@ -92,13 +92,16 @@ public:
     // In the all-pools view: the tie line's own pool becomes the selected one, with column
     // masks from the positions of its level columns.
     void SelectPoolOfTieline(int firstRow);
-    // Deletes pool rows (their tie lines leave the table at the next store). deleteAnyway(row, count)
-    // says whether a pool with listed tie lines goes anyway.
+    // Deletes pool rows (their tie lines leave the table at the next store). deleteAnyway(row,
+    // tielines, places) says whether a pool with listed tie lines, or in which destinations have
+    // a place, goes anyway.
     template <typename Keep>
     void DeletePools(std::vector<int> poolRows, Keep deleteAnyway);
     int CountIncompleteTielines() const;
     // The number of listed tie lines of a pool name.
     int CountPoolTielines(const std::string& poolName) const;
+    // The destinations of the model whose tie-pool row names the pool of the pool row.
+    int CountPoolPlaces(int poolRow) const;
     int TielineCount() const { return static_cast<int>(Rows.size() / 2); }
 
     // --- replication ---
@@ -227,7 +230,8 @@ void CTieLineSheet::DeletePools(std::vector<int> poolRows, Keep deleteAnyway)
             continue;
         const std::string name = Pools[poolRow].cells[TiePoolRow::kName];
         const int count = CountPoolTielines(name);
-        if (count > 0 && !deleteAnyway(poolRow, count)) {
+        const int places = CountPoolPlaces(poolRow);
+        if ((count > 0 || places > 0) && !deleteAnyway(poolRow, count, places)) {
             if (single)
                 break;
             continue;

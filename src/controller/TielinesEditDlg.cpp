@@ -306,6 +306,16 @@ void CTielinesEditDlg::OnEditPool()
     ShowTielines();
 }
 
+std::string CTielinesEditDlg::DeleteAnywayQuestion(const std::string& pool, int tielines, int places)
+{
+    std::string question = "The Pool: " + pool + "  has " + std::to_string(tielines) + " tielines";
+    if (places > 0)
+        question += velk::Format(", and %d %s a place in it (kept until the controller's tab closes, should the "
+                                 "pool be added again at its index)",
+                                 places, places == 1 ? "destination has" : "destinations have");
+    return question + ", Do you want to delete it anyway?";
+}
+
 void CTielinesEditDlg::OnDeletePool()
 {
     const std::vector<int> rows = SelectedRows(poolList_);
@@ -315,9 +325,8 @@ void CTielinesEditDlg::OnDeletePool()
     }
     if (!velk::AskYesNo(rows.size() == 1 ? "Do you want to delete this Pool?" : "Do you want to delete these Pools?"))
         return;
-    sheet_.DeletePools(rows, [this](int row, int count) {
-        return velk::AskYesNo("The Pool: " + sheet_.Pools[row].cells[TiePoolRow::kName] + "  has " +
-                              std::to_string(count) + " tielines, Do you want to delete it anyway?");
+    sheet_.DeletePools(rows, [this](int row, int tielines, int places) {
+        return velk::AskYesNo(DeleteAnywayQuestion(sheet_.Pools[row].cells[TiePoolRow::kName], tielines, places));
     });
     ShowPools();
     ShowTielines();

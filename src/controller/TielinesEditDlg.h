@@ -39,6 +39,10 @@ public:
     QCheckBox* ViewAllBox() const { return viewAll_; }
     QLineEdit* MaxSearchEdit() const { return maxSearchEdit_; }
 
+    // Asked before a pool goes that has listed tie lines, or in which destinations have a place
+    // (the page keeps those places for the pool added again at its index until its tab closes).
+    static std::string DeleteAnywayQuestion(const std::string& pool, int tielines, int places);
+
     // The commands.
     void OnAddPool();
     void OnEditPool();

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <utility>
 
 #include "platform/Format.h"
@@ -315,24 +316,12 @@ bool Socket::Connect(const std::string& address, uint16_t port, const std::funct
 
 bool Socket::WaitForConnect(const sockaddr_in& to, const std::function<bool()>& abandon)
 {
-    constexpr int kSliceMs = 100;
     if (::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
         return true;
     if (errno != EINPROGRESS && errno != EINTR)
         return Fail(), false;
-    pollfd entry{fd_, POLLOUT, 0};
-    for (;;) {
-        if (abandon && abandon()) {
-            lastError_ = WSAEINTR;
-            systemError_ = 0;
-            return false;
-        }
-        const int ready = ::poll(&entry, 1, kSliceMs);
-        if (ready > 0)
-            break;
-        if (ready < 0 && errno != EINTR)
-            return Fail(), false;
-    }
+    if (WaitWritable(std::chrono::steady_clock::time_point::max(), abandon) != 1)
+        return false;
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
@@ -342,6 +331,31 @@ bool Socket::WaitForConnect(const sockaddr_in& to, const std::function<bool()>& 
     systemError_ = error;
     lastError_ = WsaErrorFromErrno(error);
     return false;
+}
+
+int Socket::WaitWritable(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& abandon)
+{
+    constexpr std::chrono::milliseconds kSlice{100};
+    pollfd entry{fd_, POLLOUT, 0};
+    for (;;) {
+        if (abandon && abandon()) {
+            lastError_ = WSAEINTR;
+            systemError_ = 0;
+            return 0;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            lastError_ = WSAETIMEDOUT;
+            systemError_ = 0;
+            return 0;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, kSlice).count()) + 1);
+        if (ready > 0)
+            return 1;
+        if (ready < 0 && errno != EINTR)
+            return Fail();
+    }
 }
 
 bool Socket::Listen(int backlog)
@@ -369,6 +383,29 @@ int Socket::Send(const void* data, size_t size)
         sent = ::send(fd_, data, size, MSG_NOSIGNAL);
     while (sent < 0 && errno == EINTR);
     return sent < 0 ? Fail() : static_cast<int>(sent);
+}
+
+bool Socket::SendAll(const void* data, size_t size, std::chrono::milliseconds limit,
+                     const std::function<bool()>& abandon, size_t& sent)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto* bytes = static_cast<const char*>(data);
+    sent = 0;
+    while (sent < size) {
+        // Never blocking: what the peer does not take now is waited for where a stop is heard.
+        const ssize_t now = ::send(fd_, bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (now > 0) {
+            sent += static_cast<size_t>(now);
+            continue;
+        }
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now < 0 && errno != EAGAIN)
+            return Fail(), false;
+        if (WaitWritable(deadline, abandon) != 1)
+            return false;
+    }
+    return true;
 }
 
 int Socket::Receive(void* data, size_t size, bool waitAll)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -123,6 +124,13 @@ public:
     Socket Accept();
     // One send call (never raising SIGPIPE): the bytes sent, or -1.
     int Send(const void* data, size_t size);
+    // Sends the whole of data (never raising SIGPIPE), waiting while the peer takes no more, but
+    // no longer than limit in all; while it waits it asks abandon (when given) every 100 ms. true
+    // once all went; otherwise sent says how much did, and the error is WSAETIMEDOUT for the
+    // limit, WSAEINTR for abandon, or the system's. A peer that accepted the connection and
+    // reads nothing thus never holds the sender for good.
+    bool SendAll(const void* data, size_t size, std::chrono::milliseconds limit,
+                 const std::function<bool()>& abandon, size_t& sent);
     // One receive call: the bytes read, 0 when the peer closed, or -1. With waitAll it waits
     // until size bytes came or the peer closed.
     int Receive(void* data, size_t size, bool waitAll = false);
@@ -134,6 +142,9 @@ public:
 private:
     int Fail();
     bool WaitForConnect(const sockaddr_in& to, const std::function<bool()>& abandon);
+    // Waits in slices of 100 ms until the socket can be written to: 1 when it can, 0 when
+    // abandon said yes (WSAEINTR) or the deadline passed (WSAETIMEDOUT), -1 on failure.
+    int WaitWritable(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& abandon);
 
     int fd_ = -1;
     int lastError_ = 0;

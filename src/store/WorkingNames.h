@@ -38,6 +38,16 @@ inline constexpr const char* kSealSuffix = ".seal";
 // may be the only record of another store's last changes.
 inline constexpr const char* kUnreplayedJournalPrefix = ".velk_unreplayed_";
 
+// The mark a quit signal leaves in a document folder where it ended the program with changes not
+// saved: the store as it stood beside its safety copy of the last save. The next open reads it
+// for the words of its question, and removes it. In the root of new documents the mark stands
+// beside the document of a new document, never saved, that the program was ended with: the next
+// new document offers it back, and removes both.
+inline constexpr const char* kEndedUnsavedMark = ".velk_ended_unsaved";
+// That document: named as its save would be, so that a recovery backup of the root holds it as
+// its document.
+inline constexpr const char* kEndedUntitledDocument = "Untitled.vlk";
+
 // No working name: earlier versions set a folder aside under its name with this suffix, which is
 // also what a person calls a copy kept by hand. Nothing removes it; an open asks before it takes
 // a missing store's or copy's name back from it.

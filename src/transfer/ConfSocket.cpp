@@ -142,14 +142,25 @@ std::vector<std::string> CConfSocket::FailedByDevice() const
     return names;
 }
 
-int CConfSocket::sendChars(const void* data, size_t length)
+int CConfSocket::sendChars(const void* data, size_t length, std::chrono::milliseconds limit,
+                           const std::function<bool()>& abandon)
 {
     if (!socket_.IsOpen())
         return -1;
-    const int sent = socket_.Send(data, length);
-    if (sent < 0)
-        NoteFailure(socket_.LastError(), ConnectionFailure::Reset);
-    return sent;
+    size_t sent = 0;
+    if (socket_.SendAll(data, length, limit, abandon, sent))
+        return static_cast<int>(sent);
+    const int code = socket_.LastError();
+    if (code == velk::WSAETIMEDOUT) {
+        // The device accepted the connection and reads nothing (or too little): it has not
+        // answered what it was sent.
+        NoteFailure(code, ConnectionFailure::NoAnswer);
+        failureText_ = velk::Format("the device took %zu of the command packet's %zu bytes and no more within %lld s",
+                                    sent, length, static_cast<long long>(limit.count() / 1000));
+    } else if (code != velk::WSAEINTR) {
+        NoteFailure(code, ConnectionFailure::Reset);
+    }
+    return sent == 0 ? -1 : static_cast<int>(sent);
 }
 
 void CConfSocket::NoteFailure(int wsaError, ConnectionFailure otherwise)

@@ -52,6 +52,10 @@ public:
     // The name of the device the request went to, for the messages about the connection.
     void SetDeviceName(const std::string& name) { deviceName_ = name; }
     const std::string& GetDeviceName() const { return deviceName_; }
+    // What the log calls the request when it carries many devices' commands
+    // (DevMgrMsgXferDevCfg::GetPartName); empty for a device's own.
+    void SetPartName(const std::string& name) { partName_ = name; }
+    const std::string& GetPartName() const { return partName_; }
     // The tag of the request (DevMgrMsgXferDevCfg::SetTag), which every command report carries.
     void SetTag(uint64_t tag) { tag_ = tag; }
     uint64_t GetTag() const { return tag_; }
@@ -90,7 +94,8 @@ public:
     // connection. abandon (when given) is asked while the connection is waited for: once it
     // says yes the attempt ends with -2.
     int init(const std::function<bool()>& abandon = {});
-    // The text of a failed init; empty otherwise.
+    // The text of a failed init, or of a packet the device did not take within the limit; empty
+    // otherwise.
     const std::string& GetFailureText() const { return failureText_; }
     // The base names of the commands the packet names that are neither done nor reported
     // failed, in id order.
@@ -98,8 +103,13 @@ public:
     // The base names of the commands whose last record from the device said failed (progress
     // below 0), in id order.
     std::vector<std::string> FailedByDevice() const;
-    // One blocking send; its result (bytes sent, or -1). A send that fails keeps its cause.
-    int sendChars(const void* data, size_t length);
+    // Sends the whole packet, waiting while the device takes no more, but no longer than limit
+    // in all, and giving up once abandon (when given) says yes: the bytes sent, or -1 when none
+    // went. A device that took no more of it within the limit fails as NoAnswer, with the text
+    // (GetFailureText) saying how much of the packet it took; one given up for a stop keeps no
+    // cause; any other failure keeps its own.
+    int sendChars(const void* data, size_t length, std::chrono::milliseconds limit,
+                  const std::function<bool()>& abandon = {});
     // Reads what the device sent and reports every whole status record; a part record waits
     // for the rest. A connection the device closed or reset is noticed here, after the
     // records that came before it were reported.
@@ -151,6 +161,7 @@ private:
     int32_t port_ = -1;
     std::string address_;
     std::string deviceName_;
+    std::string partName_;
     uint64_t tag_ = 0;
     std::map<int32_t, Command> commands_;
     TimePoint sendTime_{};

@@ -49,6 +49,11 @@ public:
     // in the parts of a split request, whose command files share one run directory.
     void SetFirstCommandFile(int number) { firstCommandFile_ = number; }
     int GetFirstCommandFile() const { return firstCommandFile_; }
+    // What the log calls a request that carries many devices' commands to one address (a send
+    // run's panels, "the panels' part 2 of 3"), rather than by the device it is addressed to;
+    // empty for a device's own request.
+    void SetPartName(const std::string& name) { partName_ = name; }
+    const std::string& GetPartName() const { return partName_; }
 
     const std::string& GetName() const { return name_; }
     const std::string& GetAddress() const { return address_; }
@@ -86,6 +91,7 @@ private:
     std::string localDir_;
     uint64_t tag_ = 0;
     int firstCommandFile_ = 0;
+    std::string partName_;
     std::map<std::string, std::string> fileMap_;
 };
 

@@ -34,11 +34,12 @@ constexpr const char* kStoppedUnconfirmedRow = "Failed: the program stopped befo
 // for any packet comes here.
 constexpr const char* kTooBigText = "Command packet not sent: its size of %zu bytes exceeds %zu";
 
-// "PANEL1 at 10.1.0.3:5001"
+// "PANEL1 at 10.1.0.3:5001"; a request of many devices' commands by its part's name, "the
+// panels' part 2 of 3 at 10.1.0.1:5001", never by the device at that address.
 std::string ConnectionDeviceText(const CConfSocket& connection)
 {
-    return velk::Format("%s at %s:%d", connection.GetDeviceName().c_str(), connection.GetAddress().c_str(),
-                        connection.GetPort());
+    const std::string& name = connection.GetPartName().empty() ? connection.GetDeviceName() : connection.GetPartName();
+    return velk::Format("%s at %s:%d", name.c_str(), connection.GetAddress().c_str(), connection.GetPort());
 }
 
 // "2 commands unconfirmed: panel1, panel2", "3 commands not sent: p1, p2, p3"
@@ -275,6 +276,7 @@ std::unique_ptr<CConfSocket> DeviceManager::NewConnection(const DevMgrMsgXferDev
     connection->SetAddress(request.GetAddress());
     connection->SetPort(request.GetPort());
     connection->SetDeviceName(request.GetName());
+    connection->SetPartName(request.GetPartName());
     return connection;
 }
 
@@ -293,6 +295,9 @@ void DeviceManager::EndUntaken(CConfSocket& connection)
 void DeviceManager::EndAtStop()
 {
     for (auto& connection : connections_) {
+        // What the device said before the stop is read first: a command it confirmed, its
+        // record waiting on the connection, is not failed.
+        connection->Poll();
         // Whatever the device had not confirmed is left in doubt: its rows fail, and the log
         // says which.
         const std::vector<std::string> unconfirmed = connection->UnconfirmedCommands();
@@ -417,10 +422,16 @@ bool DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request, CConfSocket& co
     const size_t count = names.size();
     ReportGeneral({}, velk::Format("Submitted %zu programming command file%s", count, count == 1 ? " " : "s"));
     // A device that did not take the whole packet was told nothing it can act on; waiting
-    // 30 minutes for its reports would be waiting for nothing.
-    if (connection.sendChars(packet.data(), packet.size()) != static_cast<int>(packet.size())) {
+    // 30 minutes for its reports would be waiting for nothing. One that takes the connection and
+    // reads nothing holds the packet's send no longer than its limit, nor a stop at all.
+    const int sent = connection.sendChars(packet.data(), packet.size(), kPacketSendLimit,
+                                          [this] { return IsStopRequested(); });
+    if (sent != static_cast<int>(packet.size())) {
         connection.Close();
-        ReportNotSent(connection, ConnectionFailure::Reset);
+        if (!connection.GetFailure() && IsStopRequested())
+            connection.SetNotSentCause(kStoppedBeforeSentRow, kStoppedLog);
+        else
+            ReportNotSent(connection, ConnectionFailure::Reset);
         return false;
     }
     connection.SetPacketTaken();

@@ -44,6 +44,9 @@ public:
 
     static constexpr std::chrono::milliseconds kServiceInterval{500};
     static constexpr std::chrono::milliseconds kConnectionLimit{1800000};
+    // A device on the network takes a whole command packet (50 KB at most) in a fraction of a
+    // second: one that takes none of it, or no more, for this long reads nothing.
+    static constexpr std::chrono::milliseconds kPacketSendLimit{10000};
 
     DeviceManager();
     ~DeviceManager() override;

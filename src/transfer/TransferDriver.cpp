@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "model/ConfNameFormatter.h"
 #include "model/DeviceDiscovery.h"
@@ -49,12 +50,18 @@ constexpr const char* kNotAnsweringSkip =
 constexpr const char* kNoConfigurationSkip = "%s: no stored configuration: the device was not sent";
 constexpr const char* kFileNotWrittenSkip =
     "%s: its configuration file %s could not be written: the device was not sent";
+// A share that fills while a walk writes its panels' files: one line for them all.
+constexpr const char* kFilesNotWrittenSkip =
+    "%zu configuration files could not be written in %s: the devices were not sent: %s";
 constexpr const char* kNotAControllerSkip = "%s: model %s is no controller model: the device was not sent";
 constexpr const char* kOtherControllerSkip = "%s: the system controller is %s: this controller was not sent";
 constexpr const char* kNoSystemControllerSkip = "%s: it is not the system's controller: the device was not sent";
 // A device is told to mount the share only from an address of this computer that it can reach.
 constexpr const char* kNoMountPointText = "%s at %s: %s: the device was not sent";
 constexpr const char* kNoMountPointPanelsText = "%s at %s: %s: the configurations of %zu panel%s were not sent: %s";
+// The panels' request of a send run carries every panel's command to one address: the log names
+// it so, not by the device at that address (the controller's, whose own was another request).
+constexpr const char* kPanelsPartName = "the panels' part";
 // Once the program is stopping, the devices a run has not yet sent, in one line.
 constexpr const char* kStoppedText = "The program stopped before the configurations of %zu device%s were sent: %s";
 constexpr const char* kRunStartText = "Sending configurations to all devices...";
@@ -373,6 +380,7 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
                 hooks_.generalStatus(kNotStoredText);
         }
     }
+    ReportUnwritten();
     ++parameters_.TransferRunCounter;
     if (!added.empty()) {
         NameForItsAddress(*request, devices, controller);
@@ -491,7 +499,7 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController, &file}, &findings)) {
         if (!findings.refusal.empty())
             return Fail(name, RefusedText(name, findings, ""));
-        return Fail(name, velk::Format(kFileNotWrittenSkip, name.c_str(), DeviceConfigFileName(name).c_str()));
+        return FailUnwritten(name, request.GetLocalDir());
     }
     if (hooks_.generalStatus) {
         hooks_.generalStatus(velk::Format(kSubmittingText, LowerCaseText(name).c_str()));
@@ -714,6 +722,26 @@ CTransferDriver::Outcome CTransferDriver::Fail(const std::string& name, const st
     return Outcome::Failed;
 }
 
+CTransferDriver::Outcome CTransferDriver::FailUnwritten(const std::string& name, const std::string& folder)
+{
+    FailedRow(transfer_format::BaseName(DeviceConfigFileName(name)),
+              velk::Format(kFileNotWrittenSkip, name.c_str(), DeviceConfigFileName(name).c_str()));
+    unwritten_.folder = folder;
+    unwritten_.names.push_back(name);
+    return Outcome::Failed;
+}
+
+void CTransferDriver::ReportUnwritten()
+{
+    const Unwritten unwritten = std::exchange(unwritten_, {});
+    if (unwritten.names.size() == 1)
+        Report(velk::Format(kFileNotWrittenSkip, unwritten.names.front().c_str(),
+                            DeviceConfigFileName(unwritten.names.front()).c_str()));
+    else if (!unwritten.names.empty())
+        Report(velk::Format(kFilesNotWrittenSkip, unwritten.names.size(), unwritten.folder.c_str(),
+                            NamesText(unwritten.names).c_str()));
+}
+
 void CTransferDriver::FailedRow(const std::string& file, const std::string& text)
 {
     if (hooks_.failedRow)
@@ -734,15 +762,20 @@ void CTransferDriver::RunEnded(const std::string& text)
         RunStatus(text);
 }
 
-void CTransferDriver::Post(std::unique_ptr<DevMgrMsgXferDevCfg> request)
+void CTransferDriver::Post(std::unique_ptr<DevMgrMsgXferDevCfg> request, const char* partsName)
 {
     if (!hooks_.post)
         return;
     // One packet names every command file of its request: the panels of a large installation go
     // in as many requests as keep each packet within its limit, posted in order, which the
     // manager keeps.
-    for (auto& part : DevMgrMsgXferDevCfg::SplitToFit(std::move(request)))
-        hooks_.post(std::move(part));
+    auto parts = DevMgrMsgXferDevCfg::SplitToFit(std::move(request));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (partsName)
+            parts[i]->SetPartName(parts.size() == 1 ? std::string(partsName)
+                                                    : velk::Format("%s %zu of %zu", partsName, i + 1, parts.size()));
+        hooks_.post(std::move(parts[i]));
+    }
 }
 
 std::optional<std::string> CTransferDriver::GiveMountPoint(DevMgrMsgXferDevCfg& request) const
@@ -770,7 +803,7 @@ CTransferDriver::Outcome CTransferDriver::PostPanels(std::unique_ptr<DevMgrMsgXf
     const DeviceMountPoint mount = MountPointForDevice(parameters_, request->GetAddress());
     if (mount.whyNot.empty()) {
         request->SetDevicePath(mount.path);
-        Post(std::move(request));
+        Post(std::move(request), kPanelsPartName);
         return Outcome::Submitted;
     }
     // The panels' files travel in the one request: none of them reaches its device.

@@ -225,6 +225,13 @@ private:
     // The same for a device that fails, which also gets its failed row (failedRow).
     Outcome Fail(const std::string& name, const std::string& text);
     void FailedRow(const std::string& file, const std::string& text);
+    // A panel of the walk whose configuration file could not be written into the run folder:
+    // its row fails now, and the log names it once the walk is over (ReportUnwritten), with every
+    // other panel of the walk that failed so.
+    Outcome FailUnwritten(const std::string& name, const std::string& folder);
+    // One line for the walk's panels whose files could not be written (a full share): the
+    // panel's own where it is the only one.
+    void ReportUnwritten();
     void RunStatus(const std::string& text);
     void RunEnded(const std::string& text);
     // ProgramDevice's steps for an active device: true when its request was posted.
@@ -241,7 +248,9 @@ private:
     // editor registered.
     static std::string NoEditorText(const std::string& name, const std::string& model);
     // The request, split into parts whose command packets fit, to the transfer manager.
-    void Post(std::unique_ptr<DevMgrMsgXferDevCfg> request);
+    // partsName: what the log calls each part of a request that carries many devices' commands
+    // ("the panels' part", numbered "1 of 3" where there are several); empty for a device's own.
+    void Post(std::unique_ptr<DevMgrMsgXferDevCfg> request, const char* partsName = nullptr);
     // Gives the request the mount point its device can reach (MountPointForDevice); when there
     // is none, the text naming the device, its address and why, and the request must not go.
     std::optional<std::string> GiveMountPoint(DevMgrMsgXferDevCfg& request) const;
@@ -251,8 +260,8 @@ private:
     Outcome PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, const std::vector<AddedPanel>& added);
     // The panels' request goes to the address of the last panel walked. Where the controller is
     // listed at that address, the panels are programmed through it: the request, and each part
-    // of it, is the controller's, and what a part's failure says names the controller, not one
-    // panel of the many whose commands it carries.
+    // of it, is the controller's, and what a part's failure says names the part (its name of
+    // parts), not one panel of the many whose commands it carries.
     static void NameForItsAddress(DevMgrMsgXferDevCfg& request, const CDeviceList& devices,
                                   const std::string& controller);
     void ResetTemplateLoadCount();
@@ -267,6 +276,13 @@ private:
                      CRunControllerModel* runController, RunFileNames& names, std::string& file);
     // FindControllerName over a list.
     static std::string FindControllerName(const CDeviceList& devices);
+
+    // The walk's panels whose configuration files could not be written, and the run folder.
+    struct Unwritten {
+        std::string folder;
+        std::vector<std::string> names;
+    };
+    Unwritten unwritten_;
 
     CTsxDataStore& store_;
     TransferParameters& parameters_;

@@ -10,6 +10,7 @@
 #include "app/io/DatatekImport.h"
 #include "app/io/ExcludesDatatekDlg.h"
 #include "FakeControllerModel.h"
+#include "platform/Format.h"
 #include "platform/TextFile.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
@@ -179,6 +180,35 @@ TEST_F(DatatekImportTest, LevelFieldsCarryIndexesAndSlashes)
     ASSERT_NE(sa, nullptr);
     EXPECT_EQ(sa->deviceIndex, 2);
     EXPECT_EQ(sa->levels, LevelsOf({3, 4, 7}));
+}
+
+// A row whose name, or index, its part listed before cannot be taken (the stored configuration
+// holds each once): it is named in a box after the import and in the log, with the device its
+// index held before when that one is gone.
+TEST_F(DatatekImportTest, ARowNotImportedIsNamed)
+{
+    test::TestFolder folder;
+    const fs::path file = folder / "repeats.cfg";
+    ASSERT_TRUE(WriteBinaryFile(file, "CONFIGURATION FILE    DESTINATIONS FIRST\n"
+                                      "DX, 1;D7\n"
+                                      "DX, 3;D3\n"
+                                      "DY, 2;D7\n"));
+    test::Prompts().AnswerFileName(file.string());
+    test::Prompts().AnswerMessage(IDOK);  // "Datatek File Imported"
+    test::Prompts().AnswerMessage(IDOK);  // "These rows of ... were not imported: ..."
+    ASSERT_EQ(datatek.ImportDatatekConfigFile(), 1);
+    EXPECT_EQ(test::Prompts().Texts().back(),
+              Format(DatatekImport::kRefusedRows, file.string().c_str(),
+                     "destination \"DX\" for index 3 (its name is listed before; XOUT 12, which stood at index 3, "
+                     "is gone) and destination \"DY\" for index 7 (its index is listed before)"));
+    EXPECT_EQ(Stored().destinations.GetDeviceCount(), 1);
+    const std::string log = ReadBinaryFile(LogFile()).value_or("");
+    EXPECT_NE(log.find(" Destination,       \"DX\",          \"\",   Not imported, name listed before\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" Destination,       \"DY\",          \"\",   Not imported, index listed before\r\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(DatatekImportTest, DamagedFilesReadWithoutHarm)

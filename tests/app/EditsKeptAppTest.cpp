@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/io/DatatekImport.h"
+
 namespace velk::test {
 namespace {
 
@@ -94,9 +96,9 @@ void PressPageOk(EditsKeptAppTest& t)
 void CheckMaxInputs31(EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->GetMaxInputs(), 31); }
 
 // The page's tie-line pool deleted while the Destinations list adds MON 2 in it: the pool the
-// page drops is one the other side's new row relies on, so the page asks, naming the pool and
-// MON's row that lost it. Yes stores the page's deletion (MON 2 and MON lose the pool with it);
-// No keeps the pool for both.
+// page drops is one the other side's new row relies on, so the page asks, naming the pool (MON's
+// place in it, which the page holds, is no change of the page's). Yes stores the page's deletion
+// (MON 2 and MON lose the pool with it, and the page's OK says so); No keeps the pool for both.
 EditsRow PoolDeletedUnderAMonitorAdded(const char* what, int answer)
 {
     return {what,
@@ -105,14 +107,21 @@ EditsRow PoolDeletedUnderAMonitorAdded(const char* what, int answer)
                 t.DeletePoolOnPage();
                 t.AddMonitorInThePoolInTheList();
                 Prompts().AnswerMessage(answer);  // "QX7 was changed outside its page ..."
+                if (answer == IDYES)
+                    Prompts().AnswerMessage(IDOK);  // "The tie-line pools deleted on the page ... are dropped ..."
                 PressPageOk(t);
             },
             [answer](EditsKeptAppTest& t) {
                 ASSERT_EQ(t.Asked("QX7 was changed outside its page"), 1);
-                EXPECT_NE(Prompts().Texts().back().find(
-                              "The page changed these too: tie-line pool 5, tie pools of destination 1."),
-                          std::string::npos)
-                    << Prompts().Texts().back();
+                const std::vector<std::string> texts = Prompts().Texts();
+                const std::string question = texts.at(answer == IDYES ? texts.size() - 2 : texts.size() - 1);
+                EXPECT_NE(question.find("The page changed these too: tie-line pool 5. Yes"), std::string::npos)
+                    << question;
+                if (answer == IDYES) {
+                    EXPECT_EQ(texts.back(), velk::Format(CQX7PageModel::kPlacesDropped, kKeptController,
+                                                         "tie pool 5 of destination 1 (MON) and tie pool 5 of "
+                                                         "destination 2 (MON 2)"));
+                }
                 const bool kept = answer == IDNO;
                 EXPECT_EQ(t.Stored()->TiePools.FindPool(kKeptPool) != nullptr, kept);
                 EXPECT_EQ(t.StoredPoolAndAttribute(2).first, kept ? kKeptPool : -1);
@@ -237,7 +246,7 @@ const EditsRow kEditsRows[] = {
          EXPECT_EQ(t.StoredStatus(1, CQX7Editor::kDestTable), "LIVE");
      }},
     {"a Datatek import that no longer lists a source names the rows that went with it",
-     [](EditsKeptAppTest& t) { t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\n", true); },
+     [](EditsKeptAppTest& t) { t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\n", 1); },
      [](EditsKeptAppTest& t) {
          EXPECT_EQ(t.Asked("These rows of " + t.datatekFile + " name a source or destination that the file does not "
                            "list and were not imported: salvo 0 take 1 (source 3), custom status of source 3"),
@@ -631,6 +640,118 @@ const EditsRow kEditsRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, EditsKeptAppTest, ::testing::ValuesIn(kEditsRows),
+                         [](const ::testing::TestParamInfo<EditsRow>& info) { return "Row" + std::to_string(info.index); });
+
+// POOL deleted and stored by the page's Save, added again on the page and the tab left (its edit
+// copy holds the pool and MON's place in it), then File Save answered as given: the page reads
+// the stored copy again (twice, the tab left between), which lacks both, adds POOL again and
+// stores it with OK. The place the page held for the missing pool is MON's again.
+EditsRow SessionAnswerAfterThePoolIsAddedAgain(const char* what, int answer)
+{
+    return {what,
+            [answer](EditsKeptAppTest& t) {
+                t.Configure(kKeptController);
+                t.DeletePoolInTheTieLines();
+                SaveOnPage(t);
+                t.AddPoolAgainInTheTieLines();
+                t.SelectTab("System");
+                t.Save(answer);  // "Edit session for QX7 still active. Save?"
+                LeaveAndReturn(t);
+                t.SelectTab(kKeptController);
+                t.AddPoolAgainInTheTieLines();
+                t.PressOnPage(kKeptPageOk);
+            },
+            [](EditsKeptAppTest& t) {
+                EXPECT_NE(t.Stored()->TiePools.FindPool(kKeptPool), nullptr);
+                EXPECT_EQ(t.StoredPoolAndAttribute(1), std::pair(kKeptPool, kKeptAttribute));
+                EXPECT_EQ(t.Asked("The tie-line pools deleted"), 0);
+            }};
+}
+
+// POOL deleted on the page, stored by the page's Save or not, then the tab closed by OK, or by
+// Cancel after the Save: MON's place in POOL, which no stored text carries, goes with the tab,
+// and the close says so.
+EditsRow HeldPlaceDroppedWithTheTab(const char* what, bool saveFirst, int close)
+{
+    return {what,
+            [saveFirst, close](EditsKeptAppTest& t) {
+                t.Configure(kKeptController);
+                t.DeletePoolInTheTieLines();
+                if (saveFirst)
+                    SaveOnPage(t);
+                Prompts().AnswerMessage(IDOK);  // "The tie-line pools deleted on the page of QX7 ..."
+                t.PressOnPage(close);
+            },
+            [](EditsKeptAppTest& t) {
+                EXPECT_FALSE(t.HasTab(kKeptController));
+                EXPECT_EQ(t.Stored()->TiePools.FindPool(kKeptPool), nullptr);
+                EXPECT_EQ(t.Asked(CTielinesEditDlg::DeleteAnywayQuestion("POOL", 0, 1)), 1);
+                EXPECT_EQ(t.Asked(velk::Format(CQX7PageModel::kPlacesDropped, kKeptController,
+                                               "tie pool 5 of destination 1 (MON)")),
+                          1);
+            }};
+}
+
+const EditsRow kPlacesAndImportsRows[] = {
+    SessionAnswerAfterThePoolIsAddedAgain("No to the session's question after the pool is added again", IDNO),
+    SessionAnswerAfterThePoolIsAddedAgain("the session's question closed (Cancel) after the pool is added again",
+                                          IDCANCEL),
+    HeldPlaceDroppedWithTheTab("the pool's deletion question counts its places, the page's OK says they are dropped",
+                               false, kKeptPageOk),
+    HeldPlaceDroppedWithTheTab("the page's Cancel after it stored a pool's deletion says the places are dropped",
+                               true, kKeptPageCancel),
+    {"a Datatek import beside a pool deleted on the page: nothing asked, MON's pools as the import left them",
+     [](EditsKeptAppTest& t) {
+         t.AddSparePoolForMon();
+         t.Configure(kKeptController);
+         t.DeletePoolInTheTieLines();
+         t.SelectTab("System");
+         t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\nDESK, 1;S3\n");
+         PressPageOk(t);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("QX7 was changed outside its page"), 0);
+         const auto stored = t.Stored();
+         EXPECT_EQ(stored->TiePools.FindPool(kKeptPool), nullptr);
+         EXPECT_NE(stored->TiePools.FindPool(kKeptSparePool), nullptr);
+         EXPECT_EQ(stored->HasDestTiePool(1), 0) << "the import empties the destinations' tie pools";
+         EXPECT_EQ(t.Asked("The tie-line pools deleted"), 0);
+     }},
+    {"a Datatek file listing a source's name twice names the row it did not take and the device gone at its index",
+     [](EditsKeptAppTest& t) { t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\nVTR, 1;S3\n", 2); },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked(velk::Format(velk::DatatekImport::kRefusedRows, t.datatekFile.c_str(),
+                                        "source \"VTR\" for index 3 (its name is listed before; DESK, which stood "
+                                        "at index 3, is gone)")),
+                   1);
+         EXPECT_NE(t.NewestImportLog().find("\"VTR\",          \"\",   Not imported, name listed before"),
+                   std::string::npos)
+             << t.NewestImportLog();
+         EXPECT_EQ(t.Stored()->Sources.GetDevice(kKeptDesk), nullptr);
+     }},
+    {"an MKP-48 source row after a Datatek import that gives its source's index to another: cleared, or its own",
+     [](EditsKeptAppTest& t) {
+         t.MakeMkp48Panel({"DESK    ", "VTR     "});
+         t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\nOLDNAME, 1;S3\n", 1);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.StoredSourceRow(1), "") << "DESK's row, whose index OLDNAM E now has";
+         EXPECT_EQ(t.StoredSourceRow(2), "VTR     ");
+     }},
+    {"the same Datatek file imported again logs no DEL, CHANGE or ADD row",
+     [](EditsKeptAppTest& t) {
+         t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\nDESK, 1;S3\n");
+         t.ImportDatatek("MON, 1;D1\n", "VTR, 1;S5, 2\nDESK, 1;S3\n");
+     },
+     [](EditsKeptAppTest& t) {
+         const std::string log = t.NewestImportLog();
+         ASSERT_NE(log.find("[PHYS_SRC_TABLE]"), std::string::npos);
+         for (const char* event : {"    DEL,", "CHANGE,", "    ADD,"})
+             EXPECT_EQ(log.find(event), std::string::npos) << event << "\n" << log;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(PlacesAndImports, EditsKeptAppTest, ::testing::ValuesIn(kPlacesAndImportsRows),
                          [](const ::testing::TestParamInfo<EditsRow>& info) { return "Row" + std::to_string(info.index); });
 
 // The page's tab with a level deleted (a level edit queued) and the panel's tab, both open, then

@@ -22,6 +22,7 @@
 #include "controller/PageDialogDriver.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
+#include "app/document/DocPaths.h"
 #include "app/document/LocalClock.h"
 #include "app/Navigation.h"
 #include "app/document/VelkDoc.h"
@@ -38,6 +39,9 @@
 #include "panels/PanelTestData.h"
 #include "panels/framework/PanelSections.h"
 #include "panels/framework/RlpEditor.h"
+#include "panels/mkp_template/MkpTemplateClasses.h"
+#include "panels/mkp_template/MkpTemplateEditor.h"
+#include "platform/Format.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "srcdest/SrcDestEditor.h"
 #include "support/LocalTime.h"
@@ -51,6 +55,8 @@ namespace fs = std::filesystem;
 constexpr const char* kKeptController = "QX7";
 constexpr const char* kKeptPanel = "PANELA";
 constexpr const char* kKeptCopiedPanel = "PANELB";
+// A template panel a row adds, with sources on its source rows.
+constexpr const char* kKeptTemplatePanel = "P48";
 // The level map only the copied panel carries: physical 31 on logical level 3.
 constexpr const char* kKeptPanelMap = "0000,0001,0002,";
 constexpr const char* kKeptCopiedMap = "0000,0001,0031,";
@@ -70,8 +76,9 @@ constexpr int kKeptDeskRow = 1;
 constexpr int kKeptVtr = 5;
 constexpr int kKeptSourceList = 7;
 constexpr int kKeptDestinationList = 8;
-// The destination's tie pool and attribute on level 1.
+// The destination's tie pool and attribute on level 1, and a second pool MON may have a place in.
 constexpr int kKeptPool = 5;
+constexpr int kKeptSparePool = 7;
 constexpr int kKeptAttribute = 2;
 // The attribute the Destinations list gives a monitor added at MON's freed index.
 constexpr int kKeptNewAttribute = 7;
@@ -323,17 +330,64 @@ public:
         ASSERT_TRUE(startup->MainFrame()->OnCommand(ID_LOAD_KDX_DEVICE_LIST));
     }
     // A Datatek file of the fixture's devices, as given ("NAME, levels;S<index>" rows), imported;
-    // the message naming dropped rows answered when told so.
-    void ImportDatatek(const std::string& destinations, const std::string& sources, bool rowsDropped = false)
+    // the messages after "Datatek File Imported" (rows not imported, rows dropped) answered, as
+    // many as told.
+    void ImportDatatek(const std::string& destinations, const std::string& sources, int messagesAfter = 0)
     {
         datatekFile = (home.Folder() / "kept.cfg").string();
         ASSERT_TRUE(WriteBinaryFile(datatekFile, "SYSTEM, KEPT\nCONFIGURATION FILE    DESTINATIONS FIRST\n" + destinations
                                                      + "=====  SOURCES\n" + sources));
         Prompts().AnswerFileName(datatekFile);
         Prompts().AnswerMessage(IDOK);  // "Datatek File Imported"
-        if (rowsDropped)
+        for (int message = 0; message < messagesAfter; ++message)
             Prompts().AnswerMessage(IDOK);  // "These rows of ... were not imported: ..."
         ASSERT_TRUE(startup->MainFrame()->OnCommand(ID_IMPORT_DATATEK_CONFIG));
+    }
+    // The text of the newest import log in the store's LOGS folder; empty when there is none.
+    std::string NewestImportLog()
+    {
+        const fs::path folder = LocalPath(JoinPath(Document().Store.GetRootDirectory(), "LOGS"));
+        fs::path newest;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+            if (newest.empty() || entry.path().filename() > newest.filename())
+                newest = entry.path();
+        if (newest.empty())
+            return {};
+        return ReadBinaryFile(newest).value_or(std::string());
+    }
+    // A second tie-line pool, SPARE (7), on level 1, and MON's place in it beside POOL, stored.
+    void AddSparePoolForMon()
+    {
+        const auto stored = Stored();
+        *stored->TiePools.GetPool(1) = {kKeptSparePool, 0x1, 0x1, 0, 4, "SPARE", -1};
+        DestTiePool pools;
+        ASSERT_EQ(stored->GetDestTiePool(1, pools), 1);
+        pools.values[1] = kKeptSparePool;
+        stored->SetDestTiePool(pools);
+        ASSERT_EQ(stored->SaveToDataStore(kKeptController), 1);
+    }
+    // An MKP-48 panel stored with the sources as given on its source rows from row 1.
+    void MakeMkp48Panel(const std::vector<std::string>& rows)
+    {
+        std::unique_ptr<CRlpEditor> editor =
+            MkpTemplateFamily().make(*CModelNames::Find("MKP-48"), MakePanelEditorContext(app, Document()));
+        auto& panel = dynamic_cast<CMkpTemplateEditor&>(*editor);
+        ASSERT_EQ(panel.CreatePanelDevice(kKeptTemplatePanel, "MKP-48"), 1);
+        ASSERT_EQ(panel.LoadDevice(kKeptTemplatePanel, CRlpEditor::kLoadStored), 1);
+        panel.DropOnGrid(1, rows);
+        ASSERT_EQ(panel.StoreToDataStore(kKeptTemplatePanel), 1);
+    }
+    // The source on the stored MKP-48 panel's source row (from 1), by its 8-character name as
+    // the catalogue gives it now; empty for none.
+    std::string StoredSourceRow(int row)
+    {
+        std::unique_ptr<CRlpEditor> editor =
+            MkpTemplateFamily().make(*CModelNames::Find("MKP-48"), MakePanelEditorContext(app, Document()));
+        auto& panel = dynamic_cast<CMkpTemplateEditor&>(*editor);
+        EXPECT_EQ(panel.LoadDevice(kKeptTemplatePanel, CRlpEditor::kLoadStored), 1);
+        const CSrcDestDeviceDef* source = Stored()->Sources.GetDevice(panel.GetButtons().GetAuxDevice(15 + row));
+        return source ? source->name8 : std::string();
     }
     // MON deleted in the Destinations list and MON 4 added at its freed index with MON's tie pool
     // and an attribute of its own, and the list's OK.
@@ -353,15 +407,46 @@ public:
         steps(editor);
         editor.accept();
     }
-    // POOL deleted in the page's Tie Lines editor.
+    // POOL deleted in the page's Tie Lines editor: Yes to "Do you want to delete this Pool?" and
+    // to "The Pool: POOL  has ..., Do you want to delete it anyway?" when it is asked.
     void DeletePoolInTheTieLines()
     {
         EditTieLinesOnPage([](CTielinesEditDlg& editor) {
-            editor.PoolList()->selectRow(0);
+            editor.PoolList()->selectRow(editor.Sheet().FindPoolRowByName("POOL"));
             Prompts().AnswerMessage(IDYES);  // "Do you want to delete this Pool?"
+            DeleteAnywayAnswered answers;
             editor.OnDeletePool();
         });
     }
+    // While it lives, "The Pool: ..., Do you want to delete it anyway?" is answered Yes, whatever
+    // it counts; every prompt goes on to the one installed before.
+    class DeleteAnywayAnswered : public Prompt {
+    public:
+        DeleteAnywayAnswered() : previous_(InstallPrompt(this)) {}
+        ~DeleteAnywayAnswered() override { InstallPrompt(previous_); }
+        int MessageBox(const std::string& text, unsigned style, const std::string& caption) override
+        {
+            if (text.starts_with("The Pool: "))
+                Prompts().AnswerMessage(IDYES);
+            return previous_->MessageBox(text, style, caption);
+        }
+        int Choice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override
+        {
+            return previous_->Choice(caption, text, buttons);
+        }
+        std::optional<std::string> FileName(const FileDialogRequest& request) override
+        {
+            return previous_->FileName(request);
+        }
+        std::optional<std::string> Folder(const std::string& caption, const std::string& start) override
+        {
+            return previous_->Folder(caption, start);
+        }
+        int Dialog(ModalDialog& dialog) override { return previous_->Dialog(dialog); }
+
+    private:
+        Prompt* previous_;
+    };
     // POOL added in the page's Tie Lines editor at the index it had, as the pool dialog gives it.
     void AddPoolAgainInTheTieLines()
     {

@@ -5,11 +5,14 @@
 // deleted, one added at a free or freed index with a tie pool, one replaced at its index, a
 // Custom Status edited) ended by OK or Cancel; a Datatek import that renames a device at its
 // index; a KDX list that adds devices at the lowest free indexes (freed ones too) and leaves out
-// the names already listed. Each question the page asks is answered Yes or No at random. After every step the
-// stored configuration is compared with a plain oracle that applies each person's edit to
-// devices by who they are, not where they stand: every row follows its device, none outlives
-// it, nothing edited is lost. None of these edits collides with another, so a question the page
-// asks is a needless one, and counts as a difference.
+// the names already listed; a Datatek import beside a pool the page deleted. File Save asks the
+// page's session question, answered Yes, No or closed (Cancel) at random, and each question the
+// page asks is answered Yes or No at random. MON has a place in a second pool, SPARE, beside
+// POOL. After every step the stored configuration is compared with a plain oracle that applies
+// each person's edit to devices by who they are, not where they stand: every row follows its
+// device, none outlives it, nothing edited is lost, and a place the page held for a missing pool
+// is dropped only when its tab closes, which says so. None of these edits collides with another,
+// so a question the page asks is a needless one, and counts as a difference.
 #include "EditsKeptFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +34,11 @@ namespace velk::test {
 namespace {
 
 constexpr unsigned kRandomSeed = 20261217;
-constexpr int kRandomSequences = 40;
+constexpr int kRandomSequences = 80;
 constexpr int kRandomSteps = 12;
 constexpr const char* kPageQuestion = "QX7 was changed outside its page";
 constexpr const char* kSessionQuestion = "Edit session for QX7 still active. Save?";
+constexpr const char* kPlacesDroppedStart = "The tie-line pools deleted on the page of QX7";
 
 // The configuration as people made it. Devices are known by a number of their own; each stands
 // at an index.
@@ -43,6 +47,7 @@ struct OracleDevice {
     std::string status = "none";  // the first custom status name
     int pool = -1;                // the tie pool and attribute on level 1 (destinations)
     int attribute = -1;
+    bool spare = false;           // a place in SPARE too (destinations)
 };
 
 struct OracleTake {
@@ -91,10 +96,12 @@ struct PageEdits {
     std::vector<int> sourcesDroppedFromSalvos;
     std::vector<OracleTake> addedToSalvo1;
     int pool = 0;  // POOL added again (1) or deleted (-1) against the page's base
+    // POOL deleted and added again: it follows SPARE in the pool table now, an edit of the page's.
+    bool poolMoved = false;
     bool Any() const
     {
         return maxInputs != -1 || levelDeleted || !sourcesDroppedFromSalvos.empty() || !addedToSalvo1.empty()
-               || pool != 0;
+               || pool != 0 || poolMoved;
     }
     // places: the destinations the page holds in POOL, whether the pool is there or not.
     void ApplyTo(Oracle& oracle, const std::set<int>& places) const
@@ -129,7 +136,13 @@ public:
         }
         if (text.starts_with(kSessionQuestion)) {
             ++sessionQuestions;
-            return IDYES;
+            constexpr int kAnswers[] = {IDYES, IDNO, IDCANCEL};
+            sessionAnswer = kAnswers[random_() % 3];
+            return sessionAnswer;
+        }
+        if (text.starts_with(kPlacesDroppedStart)) {
+            ++placesDroppedSaid;
+            return IDOK;
         }
         return Prompts().MessageBox(text, style, caption);
     }
@@ -146,6 +159,8 @@ public:
 
     std::vector<std::string> questions;
     int sessionQuestions = 0;
+    int sessionAnswer = IDYES;
+    int placesDroppedSaid = 0;
 
 private:
     std::mt19937& random_;
@@ -158,7 +173,7 @@ public:
     {
         oracle = {};
         oracle.sources = {{0, {kKeptVtr, "ON AIR"}}, {1, {kKeptDesk, "ON AIR"}}};
-        oracle.destinations = {{0, {1, "LIVE", kKeptPool, kKeptAttribute}}};
+        oracle.destinations = {{0, {1, "LIVE", kKeptPool, kKeptAttribute, true}}};
         oracle.takes[0] = {{0, 0}, {1, 0}};
         nextId = 2;
         kdxNames = {"VTR", "DESK", "MON"};
@@ -167,15 +182,16 @@ public:
     // One step at random; what it did goes to the log.
     void Step()
     {
-        switch (random() % 14) {
+        switch (random() % 16) {
         case 0: case 1: case 2: EditPage(); break;
         case 3: EndPage(); break;
         case 4: case 5: case 6: ListSession(random() % 2 == 0); break;
         case 7: ImportRenaming(); break;
-        case 8: SaveFile(); break;
-        case 9: ImportKdxList(random() % 2 == 0); break;
-        case 10: SavePage(); break;
-        case 11: case 12: TogglePool(); break;
+        case 8: case 9: SaveFile(); break;
+        case 10: ImportKdxList(random() % 2 == 0); break;
+        case 11: SavePage(); break;
+        case 12: case 13: TogglePool(); break;
+        case 14: ImportBesideADeletedPool(); break;
         default: LeavePage(); break;
         }
     }
@@ -243,24 +259,33 @@ public:
         } else {
             AddPoolAgainInTheTieLines();
             edits.pool = edits.pool < 0 ? 0 : 1;
+            edits.poolMoved = true;
         }
         pagePool = !pagePool;
         Log(pagePool ? "page: POOL added again" : "page: POOL deleted");
     }
 
+    // The page's OK or Cancel; the places it held for a pool the store lacks go with its tab,
+    // and are said to go.
     void EndPage()
     {
         if (!pageOpen)
             return;
         ShowPage();
+        const int said = answers->placesDroppedSaid;
+        bool dropping = false;
         if (random() % 3 == 0) {
+            dropping = !basePool && !pagePlaces.empty();
             PressOnPage(kKeptPageCancel);
             Log("page: Cancel");
         } else {
             PressOnPage(kKeptPageOk);
             PageStored();
+            dropping = !oracle.poolStored && !pagePlaces.empty();
             Log("page: OK");
         }
+        if (dropping != (answers->placesDroppedSaid > said))
+            saidWrong = dropping ? "the places held in POOL dropped unsaid" : "said the held places dropped, none were held";
         edits = {};
         pageOpen = pageShown = false;
     }
@@ -282,6 +307,7 @@ public:
         edits.ApplyTo(oracle, pagePlaces);
         edits = {};
         frame = oracle;
+        basePool = oracle.poolStored;
         TakeStoredPlaces();
         poolNamedSinceBase = false;
     }
@@ -306,14 +332,33 @@ public:
         Log("page left");
     }
 
+    // File Save: the page's session question answered at random. Yes stores the page's edits;
+    // No or Cancel drops them with its edit copy, and the page reads the stored copy when shown
+    // again, keeping the places it holds for a pool the store lacks.
     void SaveFile()
     {
         LeavePage();
         const int asked = answers->sessionQuestions;
         ASSERT_TRUE(Document().FileSave());
-        Log("File Save");
-        if (answers->sessionQuestions > asked)
+        if (answers->sessionQuestions == asked) {
+            Log("File Save");
+        } else if (answers->sessionAnswer == IDYES) {
+            Log("File Save, Yes to the session's question");
             PageStored();
+        } else {
+            Log(answers->sessionAnswer == IDNO ? "File Save, No to the session's question"
+                                               : "File Save, the session's question closed");
+            edits = {};
+        }
+    }
+
+    // The pool deleted on the page (when the page has it), then a Datatek import.
+    void ImportBesideADeletedPool()
+    {
+        ShowPage();
+        if (pagePool)
+            TogglePool();
+        ImportRenaming();
     }
 
     // The Sources (or Destinations) list shown, a few edits made, OK or Cancel.
@@ -402,11 +447,17 @@ public:
             return text;
         };
         ImportDatatek(lines(oracle.destinations, stored->Destinations, false), lines(oracle.sources, stored->Sources, true));
-        // The places it empties are gone also from a page holding the pool deleted.
-        if (pageOpen && edits.pool < 0)
-            std::erase_if(pagePlaces, [this](int id) { return oracle.destinations.at(id).pool == kKeptPool; });
-        for (auto& [id, device] : oracle.destinations)
+        // Held places go with a destination whose stored pools the import emptied (its change
+        // was made to the places as written then); one with none written keeps them.
+        if (pageOpen)
+            std::erase_if(pagePlaces, [this](int id) {
+                const auto found = oracle.destinations.find(id);
+                return found != oracle.destinations.end() && (found->second.pool == kKeptPool || found->second.spare);
+            });
+        for (auto& [id, device] : oracle.destinations) {
             device.pool = device.attribute = -1;
+            device.spare = false;
+        }
         Log("Datatek import renaming " + std::string(renameSource ? "source " : "destination ")
             + std::to_string((renameSource ? oracle.sources : oracle.destinations).at(renamed).index));
     }
@@ -457,6 +508,8 @@ public:
         std::ostringstream wrong;
         if (!answers->questions.empty())
             wrong << "asked: " << answers->questions.back() << "\n";
+        if (!saidWrong.empty())
+            wrong << saidWrong << "\n";
         if (stored->GetMaxInputs() != oracle.maxInputs)
             wrong << "Max Inputs " << stored->GetMaxInputs() << ", not " << oracle.maxInputs << "\n";
         if (stored->GetLevelCount() != oracle.levels)
@@ -474,11 +527,9 @@ public:
                     wrong << "custom status of " << kind << " " << device.index << " '" << status << "', not '"
                           << device.status << "'\n";
                 if (table == CQX7Editor::kDestTable
-                    && StoredPoolAndAttribute(device.index) != std::pair(device.pool, device.attribute))
-                    wrong << "tie pool and attribute of destination " << device.index << " "
-                          << StoredPoolAndAttribute(device.index).first << "/"
-                          << StoredPoolAndAttribute(device.index).second << ", not " << device.pool << "/"
-                          << device.attribute << "\n";
+                    && StoredPlaces(*stored, device.index) != ExpectedPlaces(device))
+                    wrong << "tie pools and attribute of destination " << device.index << " "
+                          << StoredPlaces(*stored, device.index) << ", not " << ExpectedPlaces(device) << "\n";
             }
         };
         compare(oracle.sources, stored->Sources, CQX7Editor::kSourceTable);
@@ -495,6 +546,28 @@ public:
         return ::testing::AssertionFailure() << wrong.str() << "after:\n" << log;
     }
 
+    // A destination's stored pools and attribute on level 1: "pools 5 7 attribute 2".
+    static std::string StoredPlaces(const CQX7Editor& stored, int destination)
+    {
+        std::string places = "pools";
+        DestTiePool row;
+        if (stored.GetDestTiePool(destination, row) == 1)
+            for (const int32_t pool : row.values)
+                if (pool >= 0)
+                    places += " " + std::to_string(pool);
+        const int attribute = stored.GetDestAttributes(destination, row) == 1 ? row.values[0] : -1;
+        return places + " attribute " + std::to_string(attribute);
+    }
+    static std::string ExpectedPlaces(const OracleDevice& device)
+    {
+        std::string places = "pools";
+        if (device.pool >= 0)
+            places += " " + std::to_string(device.pool);
+        if (device.spare)
+            places += " " + std::to_string(kKeptSparePool);
+        return places + " attribute " + std::to_string(device.attribute);
+    }
+
     void Log(const std::string& step) { log += "  " + step + "\n"; }
 
     std::mt19937 random;
@@ -505,6 +578,8 @@ public:
     bool pageOpen = false;
     bool pageShown = false;
     bool pagePool = true;             // the page's model has POOL
+    bool basePool = true;             // the stored configuration the page last read or stored has POOL
+    std::string saidWrong;            // what the page's close said wrong about its held places
     std::set<int> pagePlaces;         // the destinations in POOL in the page's model
     bool poolNamedSinceBase = false;  // a list gave a destination POOL since the page's base
     int nextId = 0;
@@ -517,7 +592,7 @@ public:
             Configure(kKeptController);
             frame = oracle;
             pageOpen = true;
-            pagePool = oracle.poolStored;
+            pagePool = basePool = oracle.poolStored;
             pagePlaces.clear();
             TakeStoredPlaces();
             poolNamedSinceBase = false;
@@ -526,7 +601,7 @@ public:
             // keeps its places in a pool still missing.
             if (!edits.Any()) {
                 frame = oracle;
-                pagePool = oracle.poolStored;
+                pagePool = basePool = oracle.poolStored;
                 TakeStoredPlaces();
                 poolNamedSinceBase = false;
             }
@@ -610,6 +685,7 @@ TEST_F(EditsKeptRandomTest, EverySequenceKeepsWhatEachPersonEdited)
 {
     // Each sequence on the fixture's document as it was saved, the seeds in a row.
     const auto start = std::chrono::steady_clock::now();
+    AddSparePoolForMon();
     const std::string saved = StoredBytes(kKeptController);
     int steps = 0;
     int failed = 0;
@@ -622,6 +698,7 @@ TEST_F(EditsKeptRandomTest, EverySequenceKeepsWhatEachPersonEdited)
         StartOracle();
         edits = {};
         log.clear();
+        saidWrong.clear();
         // A sequence ends at its first difference; the next one starts afresh.
         bool same = true;
         for (int step = 0; step <= kRandomSteps && same; ++step, ++steps) {

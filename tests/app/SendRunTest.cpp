@@ -2,34 +2,43 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "ShellTestSupport.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/QtPrompt.h"
 #include "platform/TextFile.h"
 #include "app/VelkApp.h"
+#include "app/QuitSignal.h"
 #include "app/VelkStartup.h"
+#include "app/document/DocPaths.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
@@ -446,9 +455,9 @@ TEST_F(SendRunTest, AFailedSendIsCountedWhereTheUserLooks)
     EXPECT_NE(log.find("Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"),
               std::string::npos)
         << log;
-    // The panels went through the controller's address: their part's failure names the
-    // controller and both panels, not the last panel walked.
-    EXPECT_NE(log.find("QX MAIN at 127.0.0.1:" + std::to_string(device.TransferPort()) +
+    // The panels went through the controller's address: their part's failure names the part and
+    // both panels, not the last panel walked.
+    EXPECT_NE(log.find("the panels' part at 127.0.0.1:" + std::to_string(device.TransferPort()) +
                        ": Failed: connection closed by the device; 2 commands unconfirmed: "),
               std::string::npos)
         << log;
@@ -592,8 +601,12 @@ TEST_F(SendRunTest, EachOverlappingRunIsSummedUpWhenItsOwnTransfersEnd)
                                std::filesystem::copy_options::overwrite_existing, ignored);
 }
 
-// How the person leaves a send under way, if at all.
-enum class Leaving { None, Exit, CloseButton };
+// How the person leaves a send under way, if at all: Exit, the window's close as the program
+// asks it (CloseButton) or as the window manager does (WindowClose).
+enum class Leaving { None, Exit, CloseButton, WindowClose };
+// The box open when a quit signal comes: one of the close's questions, or a dialog opened from
+// the menu while the send is under way.
+enum class BoxOpen { None, StopQuestion, SaveChanges, TransferParameters };
 
 // A send of the controller and two panels, each part to a simulated device of its own at the
 // controller's address (so the panels' part is the controller's), and a person who leaves while
@@ -602,14 +615,30 @@ struct LeavingCase {
     const char* name;
     // What the device answers to each command (nothing: silent after taking its packet), and
     // what it does with the line then.
-    std::vector<int> answers;
-    SimulatedDevice::Ending ending;
-    Leaving leaving;
+    std::vector<int> answers = {};
+    SimulatedDevice::Ending ending = SimulatedDevice::Ending::WaitForClose;
+    Leaving leaving = Leaving::None;
     // Send to All is asked and the person leaves 0.3 s later, before the scheduler's turn.
-    bool soonAfterSend;
-    // Lines the log must hold, "<port>" standing for the controller's port and "<panels>" for the
-    // panels'; the last is the run's end.
-    std::vector<std::string> logged;
+    bool soonAfterSend = false;
+    // Lines the log must hold (each from its start), "<port>" standing for the controller's port
+    // and "<panels>" for the panels'; the last is the run's end.
+    std::vector<std::string> logged = {};
+    // A quit signal (0: none) while that box is open (SIGTERM, SIGHUP: a logout, the terminal
+    // gone), delivered to this process while the program's handler is installed.
+    int quitSignal = 0;
+    BoxOpen boxOpen = BoxOpen::None;
+    // The devices take the connection and never read it; the panels' packet is then more than
+    // they take.
+    bool neverRead = false;
+    // The document was saved and then changed; the next open's answer to its question (IDYES
+    // reverts to the last save, IDNO keeps the changes).
+    bool unsaved = false;
+    int nextStartAnswer = 0;
+    // No send at all: the person leaves a document.
+    bool noSend = false;
+    // The document was never saved: its changes are a new document's; the next start's new
+    // document asks about them (IDNO keeps them).
+    bool untitled = false;
 };
 
 // Exit is asked whether to stop sending, the Part's sentence first.
@@ -617,40 +646,101 @@ constexpr const char* kStopQuestion =
     "Configurations are being sent to the devices. Stop sending and exit? The devices that have not "
     "confirmed their configuration are counted as failed.";
 
+// The log's lines of a stop while both devices are silent, of the panels' packet not sent, and of
+// the changes a quit left.
+constexpr const char* kControllerCut =
+    "QX MAIN at 127.0.0.1:<port>: the program stopped before the device confirmed its commands; 1 command "
+    "unconfirmed: qx_main";
+constexpr const char* kPanelsCut =
+    "the panels' part at 127.0.0.1:<panels>: the program stopped before the device confirmed its commands; 2 "
+    "commands unconfirmed: studio_a, studio_b";
+constexpr const char* kAllFailed =
+    "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed";
+constexpr const char* kPanelsNotSent =
+    "the panels' part at 127.0.0.1:<panels>: the configuration was not sent: the program stopped before it was sent; ";
+constexpr const char* kNoneSubmitted = "Sending configurations ended: 0 devices submitted for programming, 0 skipped, ";
+constexpr const char* kChangesLeft = "The program was ended with changes to the datastore in ";
+
 const LeavingCase kLeavingCases[] = {
-    {"SilentDeviceThenExit",
-     {},
-     SimulatedDevice::Ending::WaitForClose,
-     Leaving::Exit,
-     false,
-     {"QX MAIN at 127.0.0.1:<port>: the program stopped before the device confirmed its commands; 1 command "
-      "unconfirmed: qx_main",
-      "QX MAIN at 127.0.0.1:<panels>: the program stopped before the device confirmed its commands; 2 commands "
-      "unconfirmed: studio_a, studio_b",
-      "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
-    {"ErrorAnswersOnAKeptLineThenClose",
-     {-1},
-     SimulatedDevice::Ending::WaitForClose,
-     Leaving::CloseButton,
-     false,
-     {"QX MAIN at 127.0.0.1:<port>: 1 command failed by the device: qx_main",
-      "QX MAIN at 127.0.0.1:<panels>: 2 commands failed by the device: studio_a, studio_b",
-      "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
-    {"ExitSoonAfterSend",
-     {},
-     SimulatedDevice::Ending::WaitForClose,
-     Leaving::Exit,
-     true,
-     {"The program stopped before the configurations of 3 devices were sent: QX MAIN, STUDIO A, STUDIO B",
-      "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
-    {"DeviceFailsItsCommands",
-     {-1},
-     SimulatedDevice::Ending::Close,
-     Leaving::None,
-     false,
-     {"QX MAIN at 127.0.0.1:<port>: 1 command failed by the device: qx_main",
-      "QX MAIN at 127.0.0.1:<panels>: 2 commands failed by the device: studio_a, studio_b",
-      "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}},
+    {.name = "SilentDeviceThenExit", .leaving = Leaving::Exit, .logged = {kControllerCut, kPanelsCut, kAllFailed}},
+    {.name = "ErrorAnswersOnAKeptLineThenClose",
+     .answers = {-1},
+     .leaving = Leaving::CloseButton,
+     .logged = {"QX MAIN at 127.0.0.1:<port>: 1 command failed by the device: qx_main",
+                "the panels' part at 127.0.0.1:<panels>: 2 commands failed by the device: studio_a, studio_b",
+                kAllFailed}},
+    {.name = "ExitSoonAfterSend",
+     .leaving = Leaving::Exit,
+     .soonAfterSend = true,
+     .logged = {"The program stopped before the configurations of 3 devices were sent: QX MAIN, STUDIO A, STUDIO B",
+                kAllFailed}},
+    {.name = "DeviceFailsItsCommands",
+     .answers = {-1},
+     .ending = SimulatedDevice::Ending::Close,
+     .logged = {"QX MAIN at 127.0.0.1:<port>: 1 command failed by the device: qx_main",
+                "the panels' part at 127.0.0.1:<panels>: 2 commands failed by the device: studio_a, studio_b",
+                kAllFailed}},
+    // A logout while Exit's own question is open.
+    {.name = "SigtermWithTheStopQuestionOpen",
+     .leaving = Leaving::Exit,
+     .logged = {kControllerCut, kPanelsCut, kAllFailed},
+     .quitSignal = SIGTERM,
+     .boxOpen = BoxOpen::StopQuestion},
+    // The terminal goes while the question of the window manager's close is open.
+    {.name = "SighupAfterTheWindowsCloseWithTheQuestionOpen",
+     .leaving = Leaving::WindowClose,
+     .logged = {kPanelsCut, kAllFailed},
+     .quitSignal = SIGHUP,
+     .boxOpen = BoxOpen::StopQuestion},
+    // A logout while a dialog of the menu is open during a send.
+    {.name = "SigtermWithTheTransferParametersDialogOpen",
+     .logged = {kControllerCut, kPanelsCut, kAllFailed},
+     .quitSignal = SIGTERM,
+     .boxOpen = BoxOpen::TransferParameters},
+    // A logout while the close asks whether to save: nothing is saved over the last save, and the
+    // next start offers to keep the changes (kept) or to go back to the last save.
+    {.name = "SigtermWithSaveChangesOpenThenKeepTheChanges",
+     .leaving = Leaving::Exit,
+     .logged = {kChangesLeft},
+     .quitSignal = SIGTERM,
+     .boxOpen = BoxOpen::SaveChanges,
+     .unsaved = true,
+     .nextStartAnswer = IDNO,
+     .noSend = true},
+    {.name = "SigtermWithSaveChangesOpenThenRevert",
+     .leaving = Leaving::Exit,
+     .logged = {kChangesLeft},
+     .quitSignal = SIGTERM,
+     .boxOpen = BoxOpen::SaveChanges,
+     .unsaved = true,
+     .nextStartAnswer = IDYES,
+     .noSend = true},
+    {.name = "SigtermWithSaveChangesOpenOnANewDocumentThenKeepTheChanges",
+     .leaving = Leaving::Exit,
+     .logged = {"The program was ended with changes to a new document that were not saved: they are left in the "
+                "store of new documents in "},
+     .quitSignal = SIGTERM,
+     .boxOpen = BoxOpen::SaveChanges,
+     .unsaved = true,
+     .nextStartAnswer = IDNO,
+     .noSend = true,
+     .untitled = true},
+    // A logout during a send, with changes not saved: the send stops and nothing is asked.
+    {.name = "SigtermDuringASendWithUnsavedChanges",
+     .logged = {kPanelsCut, "Sending configurations ended: 0 devices submitted for programming, 1 skipped, 3 failed",
+                kChangesLeft},
+     .quitSignal = SIGTERM,
+     .unsaved = true,
+     .nextStartAnswer = IDNO},
+    // A device that takes the connection and never reads it: the panels' packet stays part sent.
+    {.name = "DeviceNeverReadsThenExit",
+     .leaving = Leaving::Exit,
+     .logged = {kPanelsNotSent, kNoneSubmitted},
+     .neverRead = true},
+    {.name = "DeviceNeverReadsThenSigterm",
+     .logged = {kPanelsNotSent, kNoneSubmitted},
+     .quitSignal = SIGTERM,
+     .neverRead = true},
 };
 
 // The scripted prompt, with the moment its first box was asked for noted.
@@ -687,10 +777,13 @@ void PrintTo(const LeavingCase& row, std::ostream* out)
 class LeavingASendTest : public SendRunTest, public ::testing::WithParamInterface<LeavingCase> {};
 
 // The person can always leave: while a send is under way (asked and not yet begun, or waiting for
-// devices that say nothing or only errors) Exit and the window's close ask whether to stop
-// sending; Yes ends the run's end line at once, every device not confirmed counted failed and
-// named in the log, and the program closes. A device that fails its commands is named in the log
-// by its own word. The times from Exit to the question and from Yes to the end of the program are
+// devices that say nothing, only errors, or never read what they are sent) Exit and the window's
+// close ask whether to stop sending; Yes ends the run's end line at once, every device not
+// confirmed counted failed and named in the log, and the program closes. A quit signal (a logout)
+// does the same whatever box is open, asking nothing: a document with changes not saved is left
+// as it stands beside its last save, and the next open says so and offers to keep the changes or
+// go back to the last save. A device that fails its commands is named in the log by its own word.
+// The times from Exit to the question, from Yes and from a signal to the end of the program are
 // kept in the test-output folder (measured, not judged).
 TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
 {
@@ -699,19 +792,51 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
     SimulatedDevice device;
     SimulatedDevice panelsDevice;
     FakeDeviceDiscovery discovery;
-    ShareWithController(device, discovery);
-    ASSERT_TRUE(panelsDevice.StartTransfer(home.DriveRoot() / "c" / "tsx"));
+    const std::filesystem::path share = home.DriveRoot() / "c" / "tsx";
+    if (row.neverRead) {
+        std::filesystem::create_directories(share / "temp");
+        // A send that waited for them for good ends with them, soon after the test's own limit.
+        for (SimulatedDevice* each : {&device, &panelsDevice})
+            each->SetLifetime(20s);
+        ASSERT_TRUE(device.StartNeverReading());
+        ASSERT_TRUE(panelsDevice.StartNeverReading());
+        ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(document.Store, "QX MAIN"), 1);
+        discovery.Add(Discovered("QX MAIN", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
+        document.Transfer.MountPointIPAddress = "127.0.0.1";
+        document.Transfer.MountPoint = "127.0.0.1:/c/tsx";
+    } else {
+        ShareWithController(device, discovery);
+        ASSERT_TRUE(panelsDevice.StartTransfer(share));
+    }
     for (SimulatedDevice* each : {&device, &panelsDevice}) {
         if (!row.answers.empty())
             each->SetProgressSteps(row.answers);
         each->SetEnding(row.ending);
     }
     CHostedEditor& panels = *app.Navigation.Editors()->ForModel("RLP-SD16");
-    for (const char* name : {"STUDIO A", "STUDIO B"}) {
-        ASSERT_EQ(panels.CreateDeviceRecord(name, "RLP-SD16"), 1);
-        discovery.Add(Discovered(name, "RLP-SD16", 4, 1, "127.0.0.1", panelsDevice.TransferPort(), 2));
+    std::vector<std::string> panelNames = {"STUDIO A", "STUDIO B"};
+    // More panels than a device that never reads takes of their packet.
+    for (int p = 1; row.neverRead && p <= 1300; ++p)
+        panelNames.push_back(Format("STUDIO %04d", p));
+    {
+        CTsxDataStore::DurableStep step(document.Store);
+        for (const std::string& name : panelNames) {
+            ASSERT_EQ(panels.CreateDeviceRecord(name, "RLP-SD16"), 1);
+            discovery.Add(Discovered(name, "RLP-SD16", 4, 1, "127.0.0.1", panelsDevice.TransferPort(), 2));
+        }
     }
-    document.SetModifiedFlag(false);  // as saved: Exit asks nothing about the document
+    // Saved where a document lives, then changed: a panel added since.
+    const std::filesystem::path vlk = home.Folder() / "studio" / "leaving.vlk";
+    if (row.unsaved) {
+        std::filesystem::create_directories(vlk.parent_path());
+        if (!row.untitled) {
+            ASSERT_EQ(document.OnSaveDocument(vlk.string()), 1);
+        }
+        ASSERT_EQ(panels.CreateDeviceRecord("STUDIO C", "RLP-SD16"), 1);
+        document.SetModifiedFlag(true);
+    } else {
+        document.SetModifiedFlag(false);  // as saved: Exit asks nothing about the document
+    }
     startup->MakeScheduler();
     auto& scheduler = dynamic_cast<CProgramDeviceThread&>(*app.GetScheduler());
     // The scheduler's turn comes long after the test has left.
@@ -722,6 +847,9 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
     const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     Frame().show();
+    // The program's handler of the quit signals, as main installs it.
+    CQuitSignal quitSignal([this] { startup->CloseOnQuitSignal(); });
+    ASSERT_TRUE(quitSignal.Listening());
     const auto waitFor = [](const std::function<bool()>& done, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done() && std::chrono::steady_clock::now() < deadline)
@@ -730,16 +858,24 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
     };
     const auto said = [this] { return Frame().GetStatusMessage().starts_with("Sending configurations ended"); };
 
-    if (row.soonAfterSend) {
+    if (row.noSend) {
+        // Nothing sent.
+    } else if (row.soonAfterSend) {
         std::this_thread::sleep_for(100ms);  // the scheduler's first pass is over
         ASSERT_TRUE(Frame().OnCommand(ID_SEND_CONFIG_TO_ALL));
         waitFor([] { return false; }, 300ms);
     } else {
         std::thread run([&document] { document.ProgramAllDevices(); });
         run.join();
-        ASSERT_TRUE(device.WaitForTransfers(1, 5s));
-        ASSERT_TRUE(panelsDevice.WaitForTransfers(1, 5s));
-        if (!row.answers.empty()) {
+        if (row.neverRead) {
+            // The panels' packet is under way: the device took the connection.
+            ASSERT_TRUE(panelsDevice.WaitForConnections(1, 20s));
+            waitFor([] { return false; }, 300ms);
+        } else {
+            ASSERT_TRUE(device.WaitForTransfers(1, 5s));
+            ASSERT_TRUE(panelsDevice.WaitForTransfers(1, 5s));
+        }
+        if (!row.answers.empty() && row.answers.front() < 0) {
             const ProgMultiColListBox& rows = app.GetWorkingView()->ProgramStatus()->Model().List();
             EXPECT_TRUE(waitFor(
                 [&rows] {
@@ -753,26 +889,81 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
     }
 
     using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     std::string measured;
-    if (row.leaving != Leaving::None) {
-        EXPECT_FALSE(said()) << "the run is still under way when the person leaves";
+    if (row.leaving != Leaving::None || row.quitSignal != 0) {
+        if (!row.noSend) {
+            EXPECT_FALSE(said()) << "the run is still under way when the person leaves";
+        }
         TimedPrompt timed;
-        Prompt* previous = InstallPrompt(&timed);
-        Prompts().AnswerMessage(IDYES);
+        // A box is a real one where a signal comes while it is open.
+        QtPrompt boxes;
+        Prompt* previous = InstallPrompt(row.boxOpen != BoxOpen::None ? static_cast<Prompt*>(&boxes) : &timed);
+        // Exit's question answered Yes where it is asked: while the run is under way.
+        const bool asks = row.quitSignal == 0 && !row.noSend;
+        if (asks)
+            Prompts().AnswerMessage(IDYES);
+        std::optional<Clock::time_point> signalled;
+        std::string boxText;
+        QTimer signalling;
+        const auto signal = [&] {
+            signalled = Clock::now();
+            std::raise(row.quitSignal);
+        };
+        QPointer<QDialog> openAtSignal;
+        if (row.boxOpen != BoxOpen::None) {
+            // The signal once the box is up. A box still up long after it fails the row rather than
+            // hold it for good.
+            QObject::connect(&signalling, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (signalled) {
+                    if (openAtSignal && openAtSignal->isVisible() && Clock::now() - *signalled > 5s) {
+                        ADD_FAILURE() << boxText << ": still open 5 s after the signal";
+                        openAtSignal->reject();
+                    }
+                    return;
+                }
+                if (!box)
+                    return;
+                auto* message = qobject_cast<QMessageBox*>(box);
+                boxText = (message ? message->text() : box->windowTitle()).toStdString();
+                openAtSignal = box;
+                signal();
+            });
+            signalling.start(20);
+        }
         const auto leave = Clock::now();
         if (row.leaving == Leaving::Exit)
             EXPECT_TRUE(Frame().OnCommand(ID_APP_EXIT));
-        else
+        else if (row.leaving == Leaving::CloseButton)
             Frame().close();
-        const bool closed = waitFor([this] { return !Frame().isVisible(); }, 10s);
+        else if (row.leaving == Leaving::WindowClose)
+            Frame().windowHandle()->close();
+        else if (row.boxOpen == BoxOpen::TransferParameters)
+            EXPECT_TRUE(Frame().OnCommand(ID_SETUP_TRANSFER_PARAMETERS));
+        else
+            signal();
+        const bool closed = waitFor([this] { return !Frame().isVisible(); }, 15s);
         startup->ExitInstance();
         app.StopWorkerThreads(true);
         const auto ended = Clock::now();
+        signalling.stop();
         InstallPrompt(previous);
-        EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{kStopQuestion});
-        EXPECT_TRUE(closed) << "Yes closes the program";
-        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-        if (timed.asked)
+        EXPECT_TRUE(closed) << "the program ends";
+        if (row.boxOpen == BoxOpen::StopQuestion) {
+            EXPECT_EQ(boxText, kStopQuestion);
+        } else if (row.boxOpen == BoxOpen::SaveChanges) {
+            EXPECT_EQ(boxText, "Save changes to " + (row.untitled ? std::string("Untitled") : vlk.string()) + "?");
+        } else if (row.boxOpen == BoxOpen::TransferParameters) {
+            EXPECT_EQ(boxText, "Device Communications Parameters");
+        } else if (row.quitSignal != 0) {
+            EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{}) << "a quit signal asks nothing";
+        } else if (asks) {
+            EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{kStopQuestion});
+        }
+        if (signalled)
+            measured = Format("%s: the signal to the end %.1f ms\n", row.name, ms(ended - *signalled));
+        else if (timed.asked)
             measured = Format("%s: Exit to the question %.1f ms, Yes to the end %.1f ms\n", row.name,
                               ms(*timed.asked - leave), ms(ended - *timed.asked));
     } else {
@@ -787,9 +978,52 @@ TEST_P(LeavingASendTest, TheRunEndsSayingWhatWasNotConfirmed)
             line.replace(port, 6, std::to_string(device.TransferPort()));
         if (const size_t port = line.find("<panels>"); port != std::string::npos)
             line.replace(port, 8, std::to_string(panelsDevice.TransferPort()));
-        EXPECT_NE(log.find(" " + line + "\n"), std::string::npos) << line << "\nin\n" << log;
+        EXPECT_NE(log.find(" " + line), std::string::npos) << line << "\nin\n" << log;
     }
-    EXPECT_EQ(RunEndLines(log).size(), 1u) << log;
+    if (!row.noSend) {
+        EXPECT_EQ(RunEndLines(log).size(), 1u) << log;
+    }
+
+    if (row.untitled) {
+        // What the quit left: the changes in the store of new documents with their document, said
+        // by a mark; the next start's new document asks, in words true to the end, and opens them.
+        const std::filesystem::path folder = MapDrivePath(velk::kDefaultRoot);
+        EXPECT_TRUE(std::filesystem::exists(folder / ".velk_ended_unsaved"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "Untitled.vlk"));
+        Prompts().AnswerMessage(row.nextStartAnswer);
+        ASSERT_EQ(document.OnNewDocument(), 1);
+        const std::vector<std::string> asked = Prompts().Texts();
+        ASSERT_EQ(asked.size(), 1u) << ::testing::PrintToString(asked);
+        EXPECT_TRUE(asked[0].starts_with("The program was ended at ")) << asked[0];
+        EXPECT_NE(asked[0].find(" with changes to a new document that was never saved"), std::string::npos)
+            << asked[0];
+        EXPECT_TRUE(asked[0].ends_with("Do you want to start an empty document?")) << asked[0];
+        for (const char* device : {"STUDIO A", "STUDIO C"})
+            EXPECT_EQ(document.Store.GetDeviceModel(device), "RLP-SD16") << device << ": the changes are kept";
+        EXPECT_TRUE(document.IsModified()) << "the changes are not saved yet";
+        EXPECT_EQ(document.GetTitle(), "Untitled");
+        for (const char* taken : {".velk_ended_unsaved", "Untitled.vlk"})
+            EXPECT_FALSE(std::filesystem::exists(folder / taken)) << taken;
+    } else if (row.unsaved) {
+        // What the quit left: the changes in the store beside the last save, said by a mark; the
+        // next start's open asks, in words true to the end, and keeps what it was told.
+        const std::filesystem::path folder = vlk.parent_path();
+        EXPECT_TRUE(std::filesystem::exists(folder / ".velk_ended_unsaved"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "velk.lock")) << "the lock is released";
+        Prompts().AnswerMessage(row.nextStartAnswer);
+        Prompts().AnswerMessage(IDOK);  // the recovery backup of what the answer drops
+        ASSERT_EQ(document.OnOpenDocument(vlk.string()), 1);
+        const std::vector<std::string> asked = Prompts().Texts();
+        ASSERT_EQ(asked.size(), 2u) << ::testing::PrintToString(asked);
+        EXPECT_TRUE(asked[0].starts_with("The program was ended at ")) << asked[0];
+        EXPECT_NE(asked[0].find(" with changes to the datastore in "), std::string::npos) << asked[0];
+        EXPECT_TRUE(asked[0].ends_with("Do you want to revert to your last saved datastore?")) << asked[0];
+        EXPECT_TRUE(asked[1].starts_with("Backup completed succesfully in: ")) << asked[1];
+        EXPECT_EQ(document.Store.GetDeviceModel("STUDIO C"), row.nextStartAnswer == IDNO ? "RLP-SD16" : "")
+            << (row.nextStartAnswer == IDNO ? "the changes are kept" : "the last save is back");
+        EXPECT_EQ(document.Store.GetDeviceModel("STUDIO A"), "RLP-SD16");
+        EXPECT_FALSE(std::filesystem::exists(folder / ".velk_ended_unsaved")) << "the mark is taken";
+    }
     if (!measured.empty()) {
         const QString output = velk::test::TestOutputFolder();
         QDir().mkpath(output);

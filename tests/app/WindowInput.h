@@ -66,6 +66,10 @@ public:
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(Window(), key, modifiers);
+        // Qt's test input releases a modifier key with that modifier still set, which the
+        // application then keeps as held: the keyboard is left as a person's hands leave it.
+        if (modifiers != Qt::NoModifier)
+            QTest::sendKeyEvent(QTest::Release, Window(), Qt::Key_Control, QString(), Qt::NoModifier);
         Settle();
     }
     // One notch of a wheel turned sideways (towards the right for a negative notch) at a point.

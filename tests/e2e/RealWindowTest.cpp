@@ -819,7 +819,7 @@ TEST_F(RealWindowTest, ALogoutOrExitDuringASendEndsItAndSaysWhatWasNotConfirmed)
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     const fs::path log = folder_ / "home" / "velk.log";
-    const std::string unconfirmed = "P48 at 127.0.0.1:" + std::to_string(device.TransferPort()) +
+    const std::string unconfirmed = "the panels' part at 127.0.0.1:" + std::to_string(device.TransferPort()) +
                                     ": the program stopped before the device confirmed its commands; 1 command "
                                     "unconfirmed: p48";
     const std::string ended = "Sending configurations ended: 0 devices submitted for programming, 1 skipped, 1 failed";

@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -138,6 +142,28 @@ bool SimulatedDevice::StartTransfer(const std::filesystem::path& shareRoot)
     return true;
 }
 
+bool SimulatedDevice::StartNeverReading()
+{
+    Socket socket;
+    // Set on the listener, both hold for the connections it takes: the window it offers and the
+    // segment size it announces.
+    const int smallest = 1;
+    const int ethernetSegment = 1460;
+    if (!socket.Create(Socket::Kind::Stream) || !socket.SetReuseAddress(true) ||
+        !socket.SetReceiveBufferSize(smallest) ||
+        ::setsockopt(socket.Handle(), IPPROTO_TCP, TCP_MAXSEG, &ethernetSegment, sizeof ethernetSegment) != 0 ||
+        !socket.Bind("127.0.0.1", 0) || !socket.Listen(4))
+        return false;
+    {
+        std::lock_guard guard(mutex_);
+        neverReads_ = true;
+        transferPort_ = socket.LocalPort();
+        listener_ = std::move(socket);
+    }
+    EnsureRunning();
+    return true;
+}
+
 bool SimulatedDevice::StartRefusing()
 {
     // Bound, so that no one else takes the port, but never listening.
@@ -198,6 +224,12 @@ int SimulatedDevice::ConnectionCount() const
     return connections_;
 }
 
+bool SimulatedDevice::WaitForConnections(int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock guard(mutex_);
+    return changed_.wait_for(guard, timeout, [&] { return connections_ >= count; });
+}
+
 bool SimulatedDevice::WaitForTransfers(size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock guard(mutex_);
@@ -238,10 +270,22 @@ void SimulatedDevice::Loop()
             AnswerRollCall();
         if (entries[1].revents & POLLIN) {
             Socket connection = listener_.Accept();
-            if (connection.IsOpen())
+            std::unique_lock guard(mutex_);
+            if (connection.IsOpen() && neverReads_) {
+                unread_.push_back(std::move(connection));
+                ++connections_;
+                guard.unlock();
+                changed_.notify_all();
+            } else if (connection.IsOpen()) {
+                guard.unlock();
                 ServeConnection(std::move(connection));
+            }
         }
     }
+    // Its lifetime over, the device lets go of what it never read: a program still sending to it
+    // is told so.
+    std::lock_guard guard(mutex_);
+    unread_.clear();
 }
 
 void SimulatedDevice::AnswerRollCall()
@@ -296,6 +340,9 @@ void SimulatedDevice::ServeConnection(Socket connection)
         transfer.lastRecordSent = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // The transfer counts as answered once the program's end of the connection holds every
+    // record: its system has acknowledged them all.
+    WaitUntilAcknowledged(connection);
     size_t index;
     {
         std::lock_guard guard(mutex_);
@@ -326,6 +373,15 @@ void SimulatedDevice::ServeConnection(Socket connection)
         }
     }
     changed_.notify_all();
+}
+
+void SimulatedDevice::WaitUntilAcknowledged(Socket& connection)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int unacknowledged = 0;
+    while (::ioctl(connection.Handle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool SimulatedDevice::ReadPacket(Socket& connection, ReceivedTransfer& transfer)

@@ -82,6 +82,12 @@ public:
     // Transfer connections on 127.0.0.1 (a free port). shareRoot is the folder the device
     // has mounted: a command file "temp/x/velk000.cmd" is read from shareRoot/temp/x/.
     bool StartTransfer(const std::filesystem::path& shareRoot);
+    // A device whose network stack takes transfer connections on 127.0.0.1 (a free port) while
+    // its program never reads them: its receive window is the smallest the system gives and its
+    // segments Ethernet-sized (1460 bytes), so that a command packet of some 40 KB or more stays
+    // part sent. The connections are held open, unread, until the device goes or its lifetime
+    // ends.
+    bool StartNeverReading();
     // A transfer port on 127.0.0.1 where nothing listens: every connection is refused.
     bool StartRefusing();
     uint16_t TransferPort() const { return transferPort_; }
@@ -95,7 +101,10 @@ public:
 
     std::vector<ReceivedTransfer> Transfers() const;
     int ConnectionCount() const;
-    // Waits until count transfers have been received / count connections closed.
+    // Waits until count connections have been taken.
+    bool WaitForConnections(int count, std::chrono::milliseconds timeout) const;
+    // Waits until count transfers have been received, and the records sent for them have reached
+    // the program's end of their connections / until count connections were closed.
     bool WaitForTransfers(size_t count, std::chrono::milliseconds timeout) const;
     bool WaitForClosed(size_t count, std::chrono::milliseconds timeout) const;
 
@@ -105,6 +114,8 @@ private:
     void ServeConnection(Socket connection);
     bool ReadPacket(Socket& connection, ReceivedTransfer& transfer);
     void ReadCommandFiles(ReceivedTransfer& transfer);
+    // Until the peer has acknowledged every byte sent over the connection (at most 2 s).
+    static void WaitUntilAcknowledged(Socket& connection);
     void EnsureRunning();
 
     mutable std::mutex mutex_;
@@ -121,6 +132,9 @@ private:
     std::chrono::milliseconds answerGap_{0};
     RecordScript script_;
     Ending ending_ = Ending::WaitForClose;
+    // StartNeverReading: the connections taken are held here, unread.
+    bool neverReads_ = false;
+    std::vector<Socket> unread_;
     std::vector<ReceivedTransfer> transfers_;
     int connections_ = 0;
     std::atomic<bool> stop_{false};

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
 
 #include "ReportLog.h"
+#include "platform/Format.h"
 #include "platform/Socket.h"
 #include "support/SimulatedDevice.h"
 #include "transfer/ConfSocket.h"
@@ -204,6 +208,64 @@ TEST(SocketConnect, TakesAnAddressWithTrailingBlanks)
     velk::Socket refused;
     ASSERT_TRUE(refused.Create(velk::Socket::Kind::Stream));
     EXPECT_FALSE(refused.Connect("not an address", listener.LocalPort()));
+}
+
+}  // namespace
+
+namespace {
+
+// A device that takes the connection and reads nothing (a receive window of the smallest size)
+// holds a packet's send no longer than its limit, nor past a stop: at the limit the device fails
+// as not answering, the text saying how much of the packet it took; given up for a stop, the send
+// keeps no cause, the stop being the one.
+TEST(ConfSocketSend, APacketTheDeviceDoesNotReadGivesUpAtItsLimitOrAtAStop)
+{
+    const struct {
+        const char* name;
+        std::chrono::milliseconds limit;
+        bool stop;
+    } cases[] = {{"the limit", 1s, false}, {"a stop", 60s, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        velk::Socket listener;
+        ASSERT_TRUE(listener.Create(velk::Socket::Kind::Stream) && listener.SetReceiveBufferSize(1) &&
+                    listener.Bind("127.0.0.1", 0) && listener.Listen(1));
+        std::recursive_mutex lock;
+        ReportLog log;
+        CConfSocket connection;
+        connection.SetCallback(&lock, &ReportLog::Callback, &log);
+        connection.SetAddress("127.0.0.1");
+        connection.SetPort(listener.LocalPort());
+        ASSERT_EQ(connection.init(), 1);
+        velk::Socket device = listener.Accept();
+        // More than every buffer on the way takes.
+        const std::vector<char> packet(16 << 20, 'p');
+        std::atomic<bool> stop{false};
+        const auto began = std::chrono::steady_clock::now();
+        auto sending = std::async(std::launch::async, [&] {
+            return connection.sendChars(packet.data(), packet.size(), c.limit, [&] { return stop.load(); });
+        });
+        stop = c.stop;
+        if (sending.wait_for(5s) != std::future_status::ready) {
+            ADD_FAILURE() << "the send still waits after 5 s";
+            device.Close();  // lets it go
+        }
+        const int sent = sending.get();
+        const auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_GT(sent, 0);
+        EXPECT_LT(sent, static_cast<int>(packet.size()));
+        if (c.stop) {
+            EXPECT_LT(took, 1s);
+            EXPECT_FALSE(connection.GetFailure());
+            EXPECT_EQ(connection.GetFailureText(), "");
+        } else {
+            EXPECT_GE(took, 1s);
+            EXPECT_EQ(connection.GetFailure(), ConnectionFailure::NoAnswer);
+            EXPECT_EQ(connection.GetFailureText(),
+                      velk::Format("the device took %d of the command packet's %zu bytes and no more within 1 s", sent,
+                                   packet.size()));
+        }
+    }
 }
 
 }  // namespace

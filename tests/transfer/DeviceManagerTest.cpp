@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -369,6 +370,43 @@ TEST_F(DeviceManagerTest, AStopThatCutsAConnectionNamesItsDeviceAndTheUnconfirme
         EXPECT_EQ(Rows(status, unconfirmed),
                   std::vector<std::string>{"Failed|0|Failed: the program stopped before the device confirmed it"})
             << unconfirmed;
+}
+
+// A stop that comes while the device's confirmations wait on the connection, sent after the
+// manager's last look at it: what is there is read first, and only the commands the device did not
+// confirm fail. The test runs the manager's cycle itself, so that nothing reads the connection
+// between the device's answer and the stop (the destructor's, which ends the connections as a
+// stop on the manager's thread does).
+TEST_F(DeviceManagerTest, AStopReadsWhatTheDeviceConfirmedBeforeItFailsTheRest)
+{
+    std::promise<void> answer;
+    device.SetRecordScript([answered = answer.get_future().share()](const velk::test::ReceivedTransfer& transfer) {
+        answered.wait();
+        return std::vector<velk::test::Bytes>{velk::test::StatusRecordBytes(transfer.commandIds.at(0), 1, 100, "Done"),
+                                              velk::test::StatusRecordBytes(transfer.commandIds.at(1), 1, 100, "Done")};
+    });
+    auto manager = NewManager();
+    manager->Post(Request(1, {{"a", "a.conf"}, {"b", "b.conf"}, {"c", "c.conf"}}));
+    manager->ServiceOnce();  // the packet sent, the connection read: nothing on it yet
+    ASSERT_EQ(manager->GetOpenConnectionCount(), 1u);
+    answer.set_value();
+    ASSERT_TRUE(device.WaitForTransfers(1, 5s));  // both confirmations on the program's end, unread
+    manager.reset();
+
+    const std::string programLog = ReadBytes(home.ProgramFolder() / "velk.log");
+    EXPECT_NE(programLog.find(velk::Format("PANEL 1 at 127.0.0.1:%d: the program stopped before the device confirmed "
+                                           "its commands; 1 command unconfirmed: c",
+                                           device.TransferPort())),
+              std::string::npos)
+        << programLog;
+    EXPECT_EQ(programLog.find("unconfirmed: a"), std::string::npos) << programLog;
+    ProgDevStatusModel status;
+    for (const auto& report : log.Take())
+        status.HandleReport(*report);
+    for (const char* confirmed : {"a", "b"})
+        EXPECT_EQ(Rows(status, confirmed), std::vector<std::string>{"Completed|100|Done"}) << confirmed;
+    EXPECT_EQ(Rows(status, "c"),
+              std::vector<std::string>{"Failed|0|Failed: the program stopped before the device confirmed it"});
 }
 
 // A stop while one part of a run is open at its device, the next one waits for its connection and

@@ -237,6 +237,13 @@ TEST_F(SendRunNotSentTest, AShareThatFillsSendsNoPanelAndCountsEveryOneFailed)
         << programLog;
     EXPECT_EQ(programLog.find("FileOpen for"), std::string::npos) << programLog;
     EXPECT_EQ(programLog.find("QX MAIN at"), std::string::npos) << programLog;
+    // So are the panels whose configuration files could not be written, in one line of their own.
+    const size_t confSummary = programLog.find(" configuration files could not be written in ");
+    EXPECT_NE(confSummary, std::string::npos) << programLog;
+    EXPECT_EQ(programLog.find(" configuration files could not be written in ", confSummary + 1), std::string::npos)
+        << "one line for the walk\n"
+        << programLog;
+    EXPECT_EQ(programLog.find(": its configuration file "), std::string::npos) << programLog;
     int commandFiles = 0;
     for (int p = 1; p <= kPanels; ++p) {
         const std::string panel = Format("panel%d", p);

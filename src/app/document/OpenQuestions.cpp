@@ -20,6 +20,7 @@
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 #include "store/TsxDataStore.h"
+#include "store/WorkingNames.h"
 
 namespace fs = std::filesystem;
 
@@ -100,7 +101,27 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
     if (outcome.recovery.Now() != Recovery::Declined)
         SayDamagedStore(finding, folder);
     outcome.leftover = finding == Finding::Leftover;
+    // What a quit signal said of its end has been asked about where it still held.
+    SafetyCopyFolder::DropEndedMark(folder);
     return outcome;
+}
+
+std::optional<std::string> OpenQuestions::AskAboutEndedNewDocument(OpenRecovery& recovery)
+{
+    const std::string folder = WithSlash(kDefaultRoot);
+    if (!SafetyCopyFolder::EndedWithUnsavedChanges(folder))
+        return std::nullopt;
+    const std::string path = JoinPath(folder, working::kEndedUntitledDocument);
+    std::optional<std::string> document = ReadBinaryFile(LocalPath(path));
+    // Without a document that reads as one, the changes have no device list to come back with.
+    if (document && safetyCopy_.CheckDocument(*document))
+        Answer(Finding::EndedNewDocument, Place{path, folder}, recovery);
+    SafetyCopyFolder::DropEndedMark(folder);
+    std::error_code error;
+    fs::remove(LocalPath(path), error);
+    if (recovery.Now() != Recovery::KeptBesideCopy)
+        return std::nullopt;
+    return document;
 }
 
 // A safety copy is a leftover of a run that died unless this run keeps it (the same document
@@ -199,6 +220,7 @@ bool OpenQuestions::Ask(Question question, const Place& place)
     case Question::DocumentOnlyInCopy: return AskToPutCopyDocumentBack(place.path, place.folder);
     case Question::StoreWithoutItsDocument: return AskToPutStoreBackAlone(place.path, place.folder);
     case Question::CopyDocument: return AskToPutDocumentBack(place);
+    case Question::EndedNewDocument: return AskToStartEmpty(place.folder);
     }
     return false;
 }
@@ -241,6 +263,8 @@ OpenQuestions::Came OpenQuestions::Do(Action action, const Place& place, const O
     case Action::PutCopyDocumentBack: return KeepFolderForCopyDocument(place, recovery, true);
     case Action::KeepCopyAsItIs: return KeepFolderForCopyDocument(place, recovery, false);
     case Action::PutDocumentBack: return PutDocumentBack(place);
+    case Action::StartEmpty: return StartEmpty(place);
+    case Action::KeepEndedChanges: return Came::Done;
     // Never carried on its own: the put-back it lets go on is.
     case Action::GoOn: break;
     }
@@ -406,6 +430,13 @@ OpenQuestions::Came OpenQuestions::PutDocumentBack(const Place& place)
                : Came::NotDone;
 }
 
+// The changes go into a recovery backup with their document; where it cannot be made (that was
+// said), they stay, as the new document.
+OpenQuestions::Came OpenQuestions::StartEmpty(const Place& place)
+{
+    return backups_.KeepFolderInRecoveryBackup(place.folder) ? Came::Done : Came::StoreKept;
+}
+
 // The store beside the safety copy was changed since the close that sealed the copy, or left
 // beside it by a close that could not put it back, or fails its checks, or differs from a sound
 // copy that nothing vouches for: the copy is never put over it unasked, and neither is called
@@ -468,12 +499,29 @@ bool OpenQuestions::AskToOpenOtherSave(const std::string& path, const std::strin
         WrittenOn(LocalPath(copyDocument)).c_str()));
 }
 
+bool OpenQuestions::AskToStartEmpty(const std::string& folder)
+{
+    const std::string when = SafetyCopyFolder::EndedWithUnsavedChanges(folder).value_or(std::string());
+    return AskYesNo(Format("The program was ended at %s (a logout, a shutdown or a quit signal) with changes to a new "
+                           "document that was never saved; they were left in %s. Yes starts an empty document (the "
+                           "changes are kept in a recovery backup first); No opens the changes as the new document. "
+                           "Do you want to start an empty document?",
+                           when.c_str(), folder.c_str()));
+}
+
 // After an abrupt end the store is looked at first: what fails its checks is said after the
-// question.
+// question. A program that a quit signal ended with changes not saved (a logout, a shutdown) did
+// not end abruptly: the question says so, and what each answer keeps.
 bool OpenQuestions::AskToRevertLeftCopy(const std::string& folder)
 {
     std::string problem;
     std::string text = "Program terminated abruptly. Do you want to revert to your last saved datastore?";
+    if (const std::optional<std::string> ended = SafetyCopyFolder::EndedWithUnsavedChanges(folder))
+        text = Format("The program was ended at %s (a logout, a shutdown or a quit signal) with changes to the "
+                      "datastore in %s that were not saved; nothing was saved over the last save. Yes reverts to "
+                      "your last saved datastore, the changes kept in a recovery backup first; No keeps the changes, "
+                      "the last save kept in a recovery backup. Do you want to revert to your last saved datastore?",
+                      ended->c_str(), WithSlash(folder).c_str());
     if (!safetyCopy_.StorePassesChecks(folder, problem))
         text += Format("\nThe datastore in %s fails its checks (%s).", WithSlash(folder).c_str(), problem.c_str());
     return AskYesNo(text);

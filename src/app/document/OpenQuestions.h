@@ -15,8 +15,9 @@ class DatedBackups;
 // The questions an open asks about the safety copy it finds beside the store: a copy left by a
 // run that died, a store changed since its copy was sealed or left beside it by a close, a
 // document file and a copy's document of two saves, a document that is not the one saved with
-// the store, and a missing or damaged document file that the copy may give back. Whichever save an
-// answer drops goes into a recovery backup first. What the open finds decides the question and
+// the store, and a missing or damaged document file that the copy may give back; and the one
+// question of a new document, about changes to a new document that a quit signal left. Whichever
+// save an answer drops goes into a recovery backup first. What the open finds decides the question and
 // what each answer does (kFindings); what each action came to decides, by one look-up, where the
 // recovery goes next (kActions), and OpenRecovery checks the move.
 class OpenQuestions {
@@ -46,6 +47,10 @@ public:
         // Before any store is looked at (OfferCopyDocument): the document file is missing or
         // cannot be read, and the copy keeps the document of a save.
         DocumentUnreadable,
+        // At a new document's start, before the store of new documents is emptied
+        // (AskAboutEndedNewDocument): a quit signal ended the program with changes to a new
+        // document, never saved, left there with its document.
+        EndedNewDocument,
     };
     // What an answer does.
     enum class Action {
@@ -61,6 +66,8 @@ public:
         KeepCopyAsItIs,           // the folder kept in a recovery backup; the copy is not made anew
         PutDocumentBack,          // the store kept first, then the copy's document where the document file was
         OpenNothing,              // nothing opens, and nothing changes
+        StartEmpty,               // the changes a quit left kept in a recovery backup; the new document starts empty
+        KeepEndedChanges,         // the changes a quit left are the new document
         // The action the question was asked before goes on, the copy's store without its document:
         // no step of its own.
         GoOn,
@@ -76,6 +83,7 @@ public:
         DocumentOnlyInCopy,
         StoreWithoutItsDocument,
         CopyDocument,
+        EndedNewDocument,
     };
     struct FindingRow {
         Finding finding;
@@ -103,6 +111,7 @@ public:
          false},
         {Finding::StoreWithoutItsDocument, Question::StoreWithoutItsDocument, Action::GoOn, Action::OpenNothing, false},
         {Finding::DocumentUnreadable, Question::CopyDocument, Action::PutDocumentBack, Action::OpenNothing, false},
+        {Finding::EndedNewDocument, Question::EndedNewDocument, Action::StartEmpty, Action::KeepEndedChanges, false},
     };
 
     // What carrying an action out came to.
@@ -155,6 +164,11 @@ public:
         {Action::OpenNothing, false, Recovery::Declined, Recovery::Declined, Recovery::Declined, "No to the open"},
         {Action::GoOn, false, Recovery::Declined, Recovery::Declined, Recovery::Declined,
          "An answer that is no step of its own"},
+        // The changes stay where the recovery backup cannot be made: the new document is them.
+        {Action::StartEmpty, false, Recovery::CopyToMake, Recovery::KeptBesideCopy, Recovery::Declined,
+         "Starting an empty document"},
+        {Action::KeepEndedChanges, false, Recovery::KeptBesideCopy, Recovery::Declined, Recovery::Declined,
+         "Keeping the changes the program was ended with"},
     };
 
     // What the open is to do after the questions.
@@ -179,6 +193,15 @@ public:
     enum class CopyDocumentOffer { None, Declined, PutBack };
     CopyDocumentOffer OfferCopyDocument(const std::string& path, const std::string& problem,
                                         const LockFolder& lockFolder);
+
+    // At a new document's start (its recovery afresh), before the store of new documents is
+    // emptied: where a quit signal ended the program with changes to a new document, never saved
+    // (EndedNewDocument), asks whether to start empty or keep them. Their document, which the quit
+    // left beside the store, is given back where the new document is to be them (the recovery
+    // then KeptBesideCopy: the store as it is beside the copy of an empty one, counting as
+    // modified); otherwise none, and the store is to be emptied. The mark and the document are
+    // taken either way.
+    std::optional<std::string> AskAboutEndedNewDocument(OpenRecovery& recovery);
 
 private:
     // The document at path and its folder (with its trailing separator), and what the open said
@@ -213,6 +236,7 @@ private:
     // back (putBack), or the copy kept as it is.
     Came KeepFolderForCopyDocument(const Place& place, const OpenRecovery& recovery, bool putBack);
     Came PutDocumentBack(const Place& place);
+    Came StartEmpty(const Place& place);
     // The recovery backup of the copy's save, said with holds; of what of it is whole where its
     // store fails its checks.
     bool KeepWhatTheCopyHolds(const std::string& path, const std::string& folder, const char* holds);
@@ -225,6 +249,7 @@ private:
     bool AskToPutCopyDocumentBack(const std::string& path, const std::string& folder);
     bool AskToPutStoreBackAlone(const std::string& path, const std::string& folder);
     bool AskToPutDocumentBack(const Place& place);
+    bool AskToStartEmpty(const std::string& folder);
     // The store a put-back drops kept first (withDocument: with the document file beside it):
     // as a save where it passes its checks, else as it is in a backup named damaged. true when
     // kept, or when the store folder holds no files.

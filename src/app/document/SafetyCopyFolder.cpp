@@ -675,6 +675,23 @@ bool SafetyCopyFolder::DropSeal(const std::string& root)
     return dropped;
 }
 
+bool SafetyCopyFolder::MarkEndedWithUnsavedChanges(const std::string& root, const std::string& when)
+{
+    return WriteBinaryFile(LocalPath(root) / working::kEndedUnsavedMark, when);
+}
+
+std::optional<std::string> SafetyCopyFolder::EndedWithUnsavedChanges(const std::string& root)
+{
+    return ReadBinaryFile(LocalPath(root) / working::kEndedUnsavedMark);
+}
+
+void SafetyCopyFolder::DropEndedMark(const std::string& root)
+{
+    std::error_code error;
+    if (fs::remove(LocalPath(root) / working::kEndedUnsavedMark, error))
+        SyncFolder(LocalPath(root), error);
+}
+
 void SafetyCopyFolder::RemoveSafetyCopy(const std::string& root, const SavePermit& permit)
 {
     const fs::path copy = LocalPath(root) / kSafetyCopyName;

@@ -194,6 +194,18 @@ public:
     SafetyCopyFound FindSafetyCopy(const std::string& root);
     // The seal of the copy under root removed, durably, once what it says is no longer true.
     bool DropSeal(const std::string& root);
+    // A quit signal ended the program with changes not saved: the store under root was left as
+    // it stood (closed), its safety copy holding the last save, unsealed, so that the next open
+    // asks as after an abrupt end; this mark, with when (the local time), gives that question
+    // its true words. false when it could not be written (the question then says an abrupt end).
+    // In the root of new documents it says that the document beside it is to be offered back
+    // (OpenQuestions::AskAboutEndedNewDocument).
+    bool MarkEndedWithUnsavedChanges(const std::string& root, const std::string& when);
+    // When the program that last had root open was ended by a quit signal with changes not
+    // saved (the mark's text); none otherwise.
+    static std::optional<std::string> EndedWithUnsavedChanges(const std::string& root);
+    // The mark removed, once an open has looked at the copy.
+    static void DropEndedMark(const std::string& root);
 
 private:
     // Whether the copy keeps a document its binding does not vouch for, and the document file

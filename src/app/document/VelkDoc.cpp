@@ -22,6 +22,7 @@
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "store/WorkingNames.h"
 
 namespace fs = std::filesystem;
 
@@ -113,6 +114,26 @@ void EmptyDefaultStore(const velk::SavePermit& permit)
         std::error_code ignored;
         fs::remove(fs::path(files + "." + extension), ignored);
     }
+}
+
+// What velk.log says a quit signal left of the changes not saved, by whether the document was
+// saved before and the folder marked so for the next start. Without the mark a saved document's
+// next open asks as after an abrupt end (nothing said here); a new one's changes are emptied.
+std::string LeftForQuitText(bool saved, bool marked, const std::string& folder)
+{
+    if (saved && marked)
+        return velk::Format("The program was ended with changes to the datastore in %s that were not saved: they are "
+                            "left in it and in its document, beside its safety copy of the last save",
+                            folder.c_str());
+    if (saved)
+        return {};
+    if (marked)
+        return velk::Format("The program was ended with changes to a new document that were not saved: they are left "
+                            "in the store of new documents in %s, with their document %s",
+                            folder.c_str(), velk::working::kEndedUntitledDocument);
+    return velk::Format("The program was ended with changes to a new document that were not saved: they could not "
+                        "be kept in %s for the next start",
+                        folder.c_str());
 }
 
 // The store named in the form of the document's path.
@@ -288,6 +309,44 @@ bool CVelkDoc::CloseDocument()
     return true;
 }
 
+void CVelkDoc::CloseForQuit()
+{
+    // The shown device's edits go into its edit copy in the store; a box the list may open is
+    // ended by the quit unanswered.
+    if (LeaveShownEditor)
+        LeaveShownEditor();
+    const std::string root = Store.GetRootDirectory();
+    if (root.empty() || (!modified_ && !EditSessions.HasUnsavedEdits(Store))) {
+        OnCloseDocument();
+        return;
+    }
+    const std::string folder = velk::WithSlash(root);
+    // The document as it stands (its device list with it) goes beside the store's changes: a
+    // saved one where the safety copy keeps the document it replaces (the last save, its store and
+    // document, stays whole in the copy, which the next open offers back); a new one beside the
+    // store of new documents, which the next new document offers back.
+    velk::ArchiveWriter archive;
+    WriteFile(archive);
+    bool documentLeft = true;
+    if (!pathName_.empty()) {
+        if (const velk::SavePermit permit = safetyCopy_.MayCommit(folder, pathName_))
+            WriteDocumentBytes(pathName_, archive.Bytes());
+    } else {
+        documentLeft = velk::WriteBinaryFile(velk::LocalPath(folder) / velk::working::kEndedUntitledDocument,
+                                             archive.Bytes());
+    }
+    Store.CloseStore();
+    Store.CloseClient();
+    const std::tm now = backupClock_();
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &now);
+    const bool marked = documentLeft && safetyCopy_.MarkEndedWithUnsavedChanges(folder, when);
+    if (const std::string left = LeftForQuitText(!pathName_.empty(), marked, folder); !left.empty())
+        velk::WriteProgramLog(left);
+    leftForQuit_ = true;
+    ReleaseStoreLock();
+}
+
 // ---------------------------------------------------------------------------------------
 // New
 
@@ -306,16 +365,38 @@ int CVelkDoc::OnNewDocument()
     // What was not saved in the open store is dropped, as on close.
     LeaveStoreFolder(Leaving::ForNewDocument);
     ReleaseStoreLock();
-    // The new document's store is emptied, not recovered: its recovery starts afresh.
+    // The new document's store is emptied, not recovered: its recovery starts afresh. Changes to a
+    // new document that a quit signal left there are offered back first.
     recovery_ = velk::OpenRecovery();
+    const std::optional<std::string> ended = questions_.AskAboutEndedNewDocument(recovery_);
 
     Store.ResetDeviceList();
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
     emit TabsReset();
 
-    // The default store starts empty, with a safety copy of its own (an empty store holds no
-    // save, so a copy that cannot be made loses none).
+    // Changes kept stay beside the copy of the store as it was emptied last.
+    if (!ended)
+        EmptyStoreOfNewDocuments();
+    Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+    if (ended) {
+        velk::ArchiveReader archive(*ended);
+        Serialize(archive);
+    }
+
+    LoadSettings();
+    ResetLogicalRouterDefinitions();
+    RaiseRefreshFlags();
+    flags_.OpenEnabled = 1;
+    pathName_.clear();
+    modified_ = recovery_.Now() == velk::Recovery::KeptBesideCopy;
+    return 1;
+}
+
+// The default store starts empty, with a safety copy of its own (an empty store holds no save, so
+// a copy that cannot be made loses none).
+void CVelkDoc::EmptyStoreOfNewDocuments()
+{
     const fs::path defaultRoot = velk::LocalPath(velk::kDefaultRoot);
     const velk::SavePermit permit = guard_.MayGoOn({.kind = velk::SaveGuard::Step::Kind::NewDocuments,
                                                     .what = "Starting a new document",
@@ -328,15 +409,7 @@ int CVelkDoc::OnNewDocument()
     std::error_code copyError;
     fs::path copyFailed;
     safetyCopy_.Commit(velk::kDefaultRoot, {}, permit, copyError, copyFailed);
-    Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
-
-    LoadSettings();
-    ResetLogicalRouterDefinitions();
-    RaiseRefreshFlags();
-    flags_.OpenEnabled = 1;
-    pathName_.clear();
-    modified_ = false;
-    return 1;
+    recovery_.MoveTo(velk::Recovery::CopyKept, "Starting an empty document");
 }
 
 // Leaving the open store's folder, whichever step leaves it: a pending export runs, the store
@@ -346,7 +419,9 @@ int CVelkDoc::OnNewDocument()
 // folder after this: its lock may go.
 void CVelkDoc::LeaveStoreFolder(Leaving leaving)
 {
-    const std::string root = Store.GetRootDirectory();
+    // A quit left the folder with its unsaved changes, for the next open to ask about: nothing
+    // here may drop them.
+    const std::string root = std::exchange(leftForQuit_, false) ? std::string() : Store.GetRootDirectory();
     // Until a store was opened there is nothing to put back, and no store is made outside the
     // document's folder.
     bool reverted = false;

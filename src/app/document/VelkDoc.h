@@ -101,6 +101,17 @@ public:
     // The end of the program: true when it may go on (after SaveModified), with the
     // document closed.
     bool CloseDocument();
+    // The end of the program by a quit signal (a logout, a shutdown), when nobody can be asked:
+    // the editor shown is left, then with nothing unsaved the document closes as every Exit
+    // closes it. With changes not saved, nothing is saved over the last save and nothing is
+    // dropped: the store is closed as it stands beside its safety copy of the last save (the
+    // document file written as it stands where the copy keeps the one it replaces), the folder
+    // marked so (SafetyCopyFolder::MarkEndedWithUnsavedChanges), and the lock released;
+    // the next open says the program was ended with unsaved changes and offers to keep them or
+    // to go back to the last save. A new document, never saved, leaves its document beside the
+    // store of new documents instead, for the next new document to offer back. The program log
+    // says which.
+    void CloseForQuit();
 
     // --- the four steps; nonzero on success ---
     int OnNewDocument();
@@ -220,6 +231,8 @@ private:
     // What follows the leaving of the open store's folder (LeaveStoreFolder).
     enum class Leaving { ToClose, ForNewDocument, ToOpenAnother, ToReopen };
     void LeaveStoreFolder(Leaving leaving);
+    // The store of new documents emptied for a new document, with its copy made anew.
+    void EmptyStoreOfNewDocuments();
     // The open's remake of the safety copy, taken only where the recovery calls for it.
     velk::SafetyCopyFolder::CopyRemake RemakeSafetyCopy(const std::string& folder, const std::string& path);
     struct FolderBefore;
@@ -246,6 +259,8 @@ private:
     velk::LocalClock backupClock_;
     velk::SaveGuard guard_;
     velk::SafetyCopyFolder safetyCopy_;
+    // CloseForQuit left the store's folder with changes not saved, as the next open is to find it.
+    bool leftForQuit_ = false;
     velk::DatedBackups datedBackups_;
     velk::BackupRestore restore_;
     velk::VersionFile versionFile_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cctype>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -14,8 +15,10 @@
 #include "app/io/ImportFileCheck.h"
 #include "app/io/ListTokens.h"
 #include "app/io/WaitCursor.h"
+#include "controller/ConfigTextScanner.h"
 #include "model/ConfNameFormatter.h"
 #include "model/ConfParse.h"
+#include "model/EditMessage.h"
 #include "model/IndexAllocator.h"
 #include "platform/Format.h"
 #include "platform/NameBytes.h"
@@ -72,17 +75,48 @@ std::string EventRow(const char* word, const CSrcDestDeviceDef& device)
     return row + "\n";
 }
 
+// An 8-character name as the stored configuration holds it: without blanks around it (the
+// writer leaves them out), filled with blanks to 8 characters (as the reader reads it back).
+// The file's names are told from each other, and matched with the catalogue read before the
+// import, in this form.
+std::string AsStored(std::string name8)
+{
+    CConfNameFormatter::Trim(name8, 2);
+    CConfNameFormatter::PadRight(name8, 8);
+    return name8;
+}
+
+// A catalogue's devices by their upper-case 8-character names as stored (the first of a name
+// counts).
+std::unordered_map<std::string, const CSrcDestDeviceDef*> ByName(const CSrcDestDeviceList& catalogue)
+{
+    std::unordered_map<std::string, const CSrcDestDeviceDef*> byName;
+    ForEachDevice(catalogue,
+                  [&](const CSrcDestDeviceDef& device) { byName.emplace(Upper(AsStored(device.name8)), &device); });
+    return byName;
+}
+
+// The devices of one catalogue, in slot order, that have no namesake in the other.
+std::vector<const CSrcDestDeviceDef*> WithoutNamesake(const CSrcDestDeviceList& catalogue,
+                                                      const CSrcDestDeviceList& other)
+{
+    const auto otherByName = ByName(other);
+    std::vector<const CSrcDestDeviceDef*> devices;
+    ForEachDevice(catalogue, [&](const CSrcDestDeviceDef& device) {
+        if (!otherByName.contains(Upper(AsStored(device.name8))))
+            devices.push_back(&device);
+    });
+    return devices;
+}
+
 // DEL and CHANGE rows for the old catalogue, then ADD rows for the new one; devices are
-// matched by their upper-case 8-character names (the first of a name counts).
+// matched by their upper-case 8-character names as stored (the first of a name counts).
 std::string EventRows(const CSrcDestDeviceList& before, const CSrcDestDeviceList& after)
 {
-    std::unordered_map<std::string, const CSrcDestDeviceDef*> oldByName;
-    std::unordered_map<std::string, const CSrcDestDeviceDef*> newByName;
-    ForEachDevice(before, [&](const CSrcDestDeviceDef& device) { oldByName.emplace(Upper(device.name8), &device); });
-    ForEachDevice(after, [&](const CSrcDestDeviceDef& device) { newByName.emplace(Upper(device.name8), &device); });
+    const auto newByName = ByName(after);
     std::string rows;
     ForEachDevice(before, [&](const CSrcDestDeviceDef& device) {
-        auto found = newByName.find(Upper(device.name8));
+        auto found = newByName.find(Upper(AsStored(device.name8)));
         if (found == newByName.end()) {
             rows += EventRow("DEL", device);
         } else if (found->second->levels != device.levels) {
@@ -90,11 +124,14 @@ std::string EventRows(const CSrcDestDeviceList& before, const CSrcDestDeviceList
             rows += EventRow("    TO", *found->second);
         }
     });
-    ForEachDevice(after, [&](const CSrcDestDeviceDef& device) {
-        if (oldByName.count(Upper(device.name8)) == 0)
-            rows += EventRow("ADD", device);
-    });
+    for (const CSrcDestDeviceDef* device : WithoutNamesake(after, before))
+        rows += EventRow("ADD", *device);
     return rows;
+}
+
+const char* PartWord(int part)
+{
+    return part == DatatekImport::kSourcePart ? "source" : "destination";
 }
 
 }  // namespace
@@ -265,6 +302,8 @@ int DatatekImport::ReadDatatekEntries(FILE* file, int part, ControllerModel& mod
             taken.MarkUsed(line.device.deviceIndex);
     }
     int next = 0;
+    std::set<int> added;
+    std::set<std::string> names;  // as stored
     for (Line& line : lines) {
         if (!line.hasIndex) {
             while (next < CIndexAllocator::kIndexes && taken.IsUsed(next))
@@ -272,7 +311,21 @@ int DatatekImport::ReadDatatekEntries(FILE* file, int part, ControllerModel& mod
             line.device.deviceIndex = next < CIndexAllocator::kIndexes ? next : -1;
             taken.MarkUsed(next);
         }
-        catalogue.AddDevice(line.device);
+        // The catalogue takes a name once, and the stored configuration an index once (a second
+        // row of an index is left out when it is read back): a row either refuses is named.
+        const char* refusal = nullptr;
+        if (line.hasIndex && added.contains(line.device.deviceIndex))
+            refusal = kIndexRepeated;
+        else if (names.contains(AsStored(line.device.name8)) || catalogue.AddDevice(line.device) < 0)
+            refusal = kNameRepeated;
+        if (refusal == nullptr) {
+            added.insert(line.device.deviceIndex);
+            names.insert(AsStored(line.device.name8));
+            continue;
+        }
+        const std::string name = conftext::ShownName(line.device.name8);
+        events_.push_back({name, "", refusal, part == kSourcePart ? "S" : "D"});
+        refused_.push_back({part, name, line.device.deviceIndex, refusal});
     }
     return result;
 }
@@ -283,6 +336,7 @@ int DatatekImport::ReadDatatekSections(FILE* file, ControllerModel& model)
         if (token != kDestinationMarker)
             continue;
         events_.clear();
+        refused_.clear();
         if (ReadDatatekEntries(file, kDestinationPart, model) == kEndOfInput)
             break;
         if (ReadDatatekToken(file) == kSourceMarker && ReadDatatekEntries(file, kSourcePart, model) == kEndOfInput)
@@ -334,7 +388,11 @@ std::string DatatekImport::WriteDatatekLogBody(const CSrcDestDeviceList& oldSour
     Add(out, "# -----------  -----------  -----------  --------- ");
     for (const LogEvent& event : events_) {
         const char* kind = event.kind == "S" ? "Source" : "Destination";
-        const char* action = event.action == "R" ? "Replaced" : event.action == "E" ? "Excluded" : "Filtered";
+        const char* action = event.action == "R"                ? "Replaced"
+                             : event.action == "E"              ? "Excluded"
+                             : event.action == kNameRepeated    ? "Not imported, name listed before"
+                             : event.action == kIndexRepeated   ? "Not imported, index listed before"
+                                                                : "Filtered";
         Add(out, Format(" %10s,  %9s,   %9s,   %4s", kind, Quoted(event.nameIn).c_str(), Quoted(event.nameOut).c_str(),
                         action));
     }
@@ -395,9 +453,61 @@ std::string DatatekImport::WriteDatatekLog(const CSrcDestDeviceList& oldSources,
     return WriteTextFile(LocalPath(path), text) ? path : std::string();
 }
 
+std::string DatatekImport::RefusedRowsMessage(const std::string& path, const CSrcDestDeviceList& oldSources,
+                                              const CSrcDestDeviceList& oldDestinations, ControllerModel& model) const
+{
+    std::vector<std::string> rows;
+    for (const RefusedRow& row : refused_) {
+        const bool source = row.part == kSourcePart;
+        std::string text = Format("%s \"%s\" for index %d (its %s is listed before", PartWord(row.part), row.name.c_str(),
+                                  row.index, row.reason == kNameRepeated ? "name" : "index");
+        // The device the index held before the import, that no row of the file now holds.
+        const CSrcDestDeviceDef* was = (source ? oldSources : oldDestinations).GetDevice(row.index);
+        if (was && !(source ? model.Sources() : model.Destinations()).GetDevice(row.index))
+            text += Format("; %s, which stood at index %d, is gone", conftext::ShownName(was->name8).c_str(), row.index);
+        rows.push_back(text + ")");
+    }
+    return Format(kRefusedRows, path.c_str(), ListInWords(rows).c_str());
+}
+
+void DatatekImport::ReplayRemovedDevices(const CSrcDestDeviceList& oldSources,
+                                         const CSrcDestDeviceList& oldDestinations, ControllerModel& model)
+{
+    constexpr int kQueue = CEditMessageQueues::kDeletionQueue;
+    // Deletions another editor queued for its own replay wait for it.
+    std::vector<edit_message> waiting;
+    for (int position = 0, count = store_.GetEditMessageCount(kQueue); position < count; ++position)
+        if (edit_message message; store_.GetEditMessage(kQueue, position, message) == 1)
+            waiting.push_back(message);
+    store_.ClearEditMessages(kQueue);
+    bool removed = false;
+    const struct {
+        int32_t kind;
+        const CSrcDestDeviceList& before;
+        const CSrcDestDeviceList& after;
+    } sides[] = {{CEditMessageQueues::kSourceDeleted, oldSources, model.Sources()},
+                 {CEditMessageQueues::kDestinationDeleted, oldDestinations, model.Destinations()}};
+    for (const auto& side : sides)
+        for (const CSrcDestDeviceDef* device : WithoutNamesake(side.before, side.after)) {
+            edit_message message;
+            message.kind = side.kind;
+            message.name = device->name8;
+            store_.QueueEditMessage(kQueue, message);
+            removed = true;
+        }
+    // As the lists' OK replays what they deleted.
+    if (removed) {
+        store_.ApplyEditMessagesToPanels();
+        store_.ClearEditMessages(kQueue);
+    }
+    for (const edit_message& message : waiting)
+        store_.QueueEditMessage(kQueue, message);
+}
+
 int DatatekImport::ImportDatatekConfigFile()
 {
     events_.clear();
+    refused_.clear();
     std::unique_ptr<ControllerModel> model = models_ ? models_() : nullptr;
     const std::string controller = model ? model->FindControllerName() : std::string();
     if (controller.empty()) {
@@ -434,8 +544,11 @@ int DatatekImport::ImportDatatekConfigFile()
         ShowMessage(Format("The configuration of %s could not be stored: nothing was imported.", controller.c_str()));
         return 0;
     }
+    ReplayRemovedDevices(oldSources, oldDestinations, *model);
     WriteDatatekLog(oldSources, oldDestinations, *model, *path);
     ShowMessage("Datatek File Imported");
+    if (!refused_.empty())
+        ShowMessage(RefusedRowsMessage(*path, oldSources, oldDestinations, *model));
     if (!dropped.empty())
         ShowMessage(ConfigFileImport::DroppedRowsMessage(*path, dropped));
     return 1;

@@ -27,8 +27,15 @@ public:
     static constexpr int kDestinationPart = 0;
     static constexpr int kSourcePart = 1;
 
+    // The actions of a row not imported: its name, or its index, was listed before in its part.
+    static constexpr const char* kNameRepeated = "N";
+    static constexpr const char* kIndexRepeated = "I";
+    // Shown after "Datatek File Imported" when rows were not imported: the file, the rows.
+    static constexpr const char* kRefusedRows = "These rows of %s were not imported: %s.";
+
     // One log event: name as read, name as stored, action ("R" replaced, "E" excluded, "F"
-    // filtered) and kind ("S" source, "D" destination).
+    // filtered, kNameRepeated or kIndexRepeated not imported) and kind ("S" source, "D"
+    // destination).
     struct LogEvent {
         std::string nameIn;
         std::string nameOut;
@@ -69,6 +76,22 @@ public:
 
 private:
     struct Line;
+    // A row of the file that the catalogue could not take: its part, name, index and action.
+    struct RefusedRow {
+        int part = kDestinationPart;
+        std::string name;
+        int index = -1;
+        const char* reason = kNameRepeated;
+    };
+    // The rows not imported in a person's words, and the device each one's index held before
+    // the import that is gone with it.
+    std::string RefusedRowsMessage(const std::string& path, const CSrcDestDeviceList& oldSources,
+                                   const CSrcDestDeviceList& oldDestinations, ControllerModel& model) const;
+    // The devices the import removed (no namesake in the new catalogues) replayed to the panels
+    // by name, as the lists' deletions are: a panel row that named one is cleared rather than
+    // left to the device the file gives its index.
+    void ReplayRemovedDevices(const CSrcDestDeviceList& oldSources, const CSrcDestDeviceList& oldDestinations,
+                              ControllerModel& model);
     // The name rules for a device name as read; false when the exclude list drops it.
     bool MakeNames(const std::string& field, int part, CSrcDestDeviceDef& device);
     bool ReadLine(FILE* file, int part, Line& line, bool& atEnd);
@@ -78,6 +101,7 @@ private:
     ControllerModelFactory models_;
     LocalClock clock_;
     std::vector<LogEvent> events_;
+    std::vector<RefusedRow> refused_;
 };
 
 }  // namespace velk

@@ -3,7 +3,9 @@
 // small MKP, level-key and 64-key panels of several models, each naming sources, destinations
 // and their groups on keys, rows, pages and default destinations, with exclude rows (one naming
 // a device the catalogue no longer has), over a controller of 2000 sources and 2000
-// destinations in 20 groups each.
+// destinations in 20 groups each. The device each list's OK deletes is in a group of its own,
+// which only the panels naming it carry: a keypad's group brings the rows of all its devices into
+// the panel's file, and a panel whose file lists the deleted device is changed by its deletion.
 //
 // ListOk/<panels>/<list>/<named>: the OK (posted as the button gets it) until the window's thread
 // is idle: the list validated and stored, the deletion replayed to the panels, the System tab
@@ -13,7 +15,8 @@
 // Its time is the processor time of the window's thread over that span. Counters: whole_ms the
 // span on the clock; unanswered_ms the longest time the window did not answer in it, the
 // longest gap between two ticks of a 10 ms timer of the window's thread (its events are handled
-// wherever the thread lets them through); stored the panels the replay stored.
+// wherever the thread lets them through); stored the panels the replay stored. Every panel the
+// OK changed is put back before the next one, so that each OK meets the same document.
 //
 // Replay/<panels>/20: the replay alone, as the OK runs it once the list is stored.
 // Floor_readPanels/<panels>: one read of the store's panel objects (every panel's bytes), the
@@ -67,6 +70,7 @@
 #include "app/views/VelkView.h"
 #include "controller/VButton.h"
 #include "model/EditMessage.h"
+#include "panels/framework/PanelNameIndex.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
@@ -91,8 +95,35 @@ const char* const kModels[] = {"RLP-SD16", "MKP-XY", "RLP-32", "VDP-1610", "MKP-
                                "RLP-SD16", "MKP-XY", "RLP-32", "VDP-16160", "MKP-72", "RLP-SX/16", "MKP-XY", "RLP-2"};
 // Variants of each model's stored file, filled from different places of the catalogue.
 constexpr int kVariants = 6;
-// The device each list's OK deletes: one no variant names but the named ones.
-constexpr int kDeleted = 1999;
+// The device each list's OK deletes: the last of each side, moved to a group of its own (after
+// the 20 of each side) that no variant names but the naming ones.
+constexpr int kDeleted = kDevices - 1;
+constexpr int kDeletedGroup = 2 * kGroups;
+
+std::string DeletedName(bool source)
+{
+    return source ? "SRCU   0" : "DSTU   0";
+}
+
+std::string DeletedGroup(bool source)
+{
+    return source ? "SRCU" : "DSTU";
+}
+
+// The grouped catalogue, the deleted devices in their groups.
+void FillCatalogue(CQX7Editor& controller)
+{
+    bench::FillGroupedCatalogue(controller, kDevices, kGroups);
+    for (const bool source : {true, false}) {
+        const int group = kDeletedGroup + (source ? 0 : 1);
+        Check(controller.SetGroupName({group, DeletedGroup(source), -1}) == group, "the deleted device's group");
+        CSrcDestDeviceDef* device = (source ? controller.Sources : controller.Destinations).GetDevice(kDeleted);
+        Check(device != nullptr, "the deleted device");
+        device->name8 = DeletedName(source);
+        device->name4 = source ? "SU0" : "DU0";
+        device->group = group;
+    }
+}
 
 bench::StretchTimedApplication* application = nullptr;
 
@@ -196,7 +227,7 @@ public:
         Check(startup_->ProcessCommandLine({}), "new document");
         Check(Store().CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02") == 1, "controller");
         CQX7Editor controller(EditorContext{&Store(), {}});
-        bench::FillGroupedCatalogue(controller, kDevices, kGroups);
+        FillCatalogue(controller);
         Check(controller.SaveToDataStore(kController) == 1, "controller text");
         controllerText_ = StoredText(kController);
         MakeVariants();
@@ -244,6 +275,7 @@ public:
         }
         Check(step.End(), "panels stored");
         stored_ = ReadPanels();
+        startup_->PanelNames()->WaitUntilIdle();
     }
 
     std::map<std::string, std::string> ReadPanels()
@@ -254,38 +286,40 @@ public:
         return texts;
     }
 
-    // The panels and the controller as Grow left them.
-    void PutBack()
+    // The panels and the controller as Grow left them; the panels the last OK stored.
+    int PutBack()
     {
+        std::vector<std::string> changed;
+        std::string text;
+        for (const std::string& name : panels_) {
+            Check(Store().ReadDeviceData(name, text) == 1, "panel read");
+            if (text != stored_.at(name))
+                changed.push_back(name);
+        }
         CTsxDataStore::DurableStep step(Store());
         Check(Store().WriteDeviceData(kController, controllerText_) == 1, "controller put back");
-        for (const std::string& name : namedPanels_)
+        for (const std::string& name : changed)
             Check(Store().WriteDeviceData(name, stored_.at(name)) == 1, "panel put back");
         Check(step.End(), "put back");
+        // What the panels name is taken in before the next OK, as a person's next OK finds it.
+        startup_->PanelNames()->WaitUntilIdle();
+        return static_cast<int>(changed.size());
     }
     // The controller stored without that source, as the list's OK stores it.
     void StoreCatalogueWithout(int source)
     {
         CQX7Editor controller(EditorContext{&Store(), {}});
-        bench::FillGroupedCatalogue(controller, kDevices, kGroups);
+        FillCatalogue(controller);
         controller.Sources.GetDevice(source)->inUse = 0;
         Check(controller.SaveToDataStore(kController) == 1, "controller without the source");
     }
-    int Stored()
-    {
-        int changed = 0;
-        for (const std::string& name : namedPanels_)
-            changed += StoredText(name) != stored_.at(name) ? 1 : 0;
-        return changed;
-    }
-
     // The list shown, the deleted device's row deleted, Yes answered.
     void DeleteRow(int list)
     {
         Select(system_);
         Select(list == 0 ? sources_ : destinations_);
         CSrcDestEditor& editor = ListEditor();
-        const std::string deleted = bench::GroupedDeviceName(list == 0 ? "SRC" : "DST", kDeleted, kGroups);
+        const std::string deleted = DeletedName(list == 0);
         int row = 0;
         while (row < editor.List().RowCount() && editor.List().Cell(row, CDeviceListModel::kName8Column) != deleted)
             ++row;
@@ -315,7 +349,9 @@ public:
         const QPoint at = ok->mapToGlobal(ok->rect().center());
         const std::string x = std::to_string(at.x());
         const std::string y = std::to_string(at.y());
-        const char* const argv[] = {"xdotool", "mousemove", "--sync", x.c_str(), y.c_str(), "click", "1", nullptr};
+        // Away first: a move with --sync to where the pointer already is waits for a move that never comes.
+        const char* const argv[] = {"xdotool", "mousemove", "--sync", "1", "1", "mousemove", "--sync",
+                                    x.c_str(), y.c_str(), "click", "1", nullptr};
         pid_t hand = -1;
         Check(posix_spawnp(&hand, "xdotool", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0,
               "xdotool");
@@ -369,8 +405,8 @@ private:
                 }
                 // A model with no key for it names the deleted devices in its exclude rows.
                 if (naming && !onKeys) {
-                    editor->GetSourceExcludeList().SetValue(1, 1, bench::GroupedDeviceName("SRC", kDeleted, kGroups));
-                    editor->GetDestExcludeList().SetValue(1, 1, bench::GroupedDeviceName("DST", kDeleted, kGroups));
+                    editor->GetSourceExcludeList().SetValue(1, 1, DeletedName(true));
+                    editor->GetDestExcludeList().SetValue(1, 1, DeletedName(false));
                 }
                 Check(editor->StoreToDataStore(name) == 1, "variant store");
                 (naming ? naming_[model] : variants_[model].emplace_back()) = StoredText(name);
@@ -382,8 +418,8 @@ private:
     // model has a key, row or page for them (false where it has none for the source).
     static bool Fill(CRlpEditor& editor, int v, bool naming, const bench::Catalogue& catalogue)
     {
-        const std::string source = bench::GroupedDeviceName("SRC", kDeleted, kGroups);
-        const std::string destination = bench::GroupedDeviceName("DST", kDeleted, kGroups);
+        const std::string source = DeletedName(true);
+        const std::string destination = DeletedName(false);
         CButtonList& keys = editor.GetButtons();
         // The first key of the group given, for the keys that hold devices by index.
         const auto keyOf = [&keys](std::initializer_list<int> groups) {
@@ -490,7 +526,6 @@ void ListOk(benchmark::State& state)
     double unanswered = 0;
     int stored = 0;
     for (auto _ : state) {
-        at.PutBack();
         at.DeleteRow(static_cast<int>(state.range(1)));
         application->Restart();
         at.Probe().Restart();
@@ -500,9 +535,8 @@ void ListOk(benchmark::State& state)
         state.SetIterationTime((ThreadCpuMs() - cpu) / 1000);
         whole = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         unanswered = std::max(unanswered, at.Probe().StopMs());
-        stored = at.Stored();
+        stored = at.PutBack();
     }
-    at.PutBack();
     state.counters["whole_ms"] = whole;
     state.counters["unanswered_ms"] = unanswered;
     state.counters["stored"] = stored;
@@ -515,19 +549,18 @@ void Replay(benchmark::State& state)
     Installation& at = *installation;
     at.Grow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        at.PutBack();
         at.StoreCatalogueWithout(kDeleted);
         edit_message deletion;
         deletion.kind = CEditMessageQueues::kSourceDeleted;
-        deletion.name = bench::GroupedDeviceName("SRC", kDeleted, kGroups);
-        deletion.text = bench::GroupName("SRC", kDeleted % kGroups);
+        deletion.name = DeletedName(true);
+        deletion.text = DeletedGroup(true);
         at.Store().QueueEditMessage(1, deletion);
         const double cpu = ThreadCpuMs();
         at.Store().ApplyEditMessagesToPanels();
         state.SetIterationTime((ThreadCpuMs() - cpu) / 1000);
         at.Store().ClearEditMessages(1);
+        at.PutBack();
     }
-    at.PutBack();
 }
 
 // An RLP-SD16 panel's face opened, its stored file read into a new editor with the controller's

@@ -37,6 +37,7 @@
 #include "model/ModelNames.h"
 #include "app/dialogs/AutoReprogramDlg.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelNameIndex.h"
 #include "panels/framework/PrintListDlg.h"
 #include "panels/framework/RlpEditor.h"
 #include "srcdest/DeviceListCtrl.h"
@@ -113,6 +114,10 @@ CVelkStartup::~CVelkStartup()
     if (velk::CurrentDeviceDiscovery() == app_.GetConnectorThread())
         velk::InstallDeviceDiscovery(nullptr);
     app_.StopWorkerThreads(true);
+    if (panelNames_) {
+        panelNames_->Stop();
+        document_->Store.SetPanelTextWatcher(nullptr);
+    }
     if (started_)
         Report("threads stopped");
     if (app_.Navigation.MainFrame == frame_.get())
@@ -206,6 +211,14 @@ void CVelkStartup::InstallPanelFamilies()
                                         editors.Register(editorClass, std::move(editor));
                                     });
     RegisterPanelFamilies(registrar);
+    // What the panels name is kept from the bytes their writers store, and read ahead of need
+    // whenever the store opens and a document's devices come: a deletion's replay then reads
+    // only the panels it may change.
+    panelNames_ = std::make_shared<CPanelNameIndex>(document.Store);
+    registrar.SetNameIndex(panelNames_);
+    document.Store.SetPanelTextWatcher(panelNames_);
+    QObject::connect(&document, &CVelkDoc::DevicesChanged, &document, [index = panelNames_] { index->ReadAhead(); });
+    panelNames_->ReadAhead();
 }
 
 void CVelkStartup::InstallEditSessions()

@@ -83,6 +83,8 @@ int CTsxDataStore::OpenStore(const std::string& rootDirectory, const std::string
         DeferMessage(text);
     }
     DeleteEditCopies();
+    if (panelTextWatcher_)
+        panelTextWatcher_->StoreOpened();
     return clientHandle_;
 }
 

@@ -38,6 +38,19 @@ class StorePrompt;
 struct StoreChoice;
 struct DSObjectInfo;
 
+// Told of each panel's stored configuration as a writer stores it, with the mark the bytes now
+// have (CTsxDataStore::StoredMark): what a reader keeps of a panel's bytes is made again from the
+// bytes in hand, not read back. PanelStored is called only where the object holds exactly the
+// bytes given; a write whose durable step fails moves the mark again. Both are called on the
+// caller's thread under the front end's lock, and call nothing of the store.
+class PanelTextWatcher {
+public:
+    virtual ~PanelTextWatcher() = default;
+    virtual void PanelStored(const std::string& name, std::string_view bytes, uint64_t mark) = 0;
+    // The store opened (again): every mark is new, whatever the bytes.
+    virtual void StoreOpened() = 0;
+};
+
 // What a copy into a root without a store (CTsxDataStore::CopyStore) does besides the objects.
 // The files (name, bytes) are written into the new store before it becomes the root's store,
 // durable with it. With renameSyncedByCaller, the rename that makes it the root's store is not
@@ -138,7 +151,19 @@ public:
     // them apart. 0 when there is no object (data and *unreadable untouched). Data that
     // cannot be read (it fails the store's checks) is logged and "The stored configuration
     // of %s is damaged." shown once the lock is let go.
-    int ReadDeviceData(const std::string& name, std::string& data, bool* unreadable = nullptr);
+    // mark (when given): the mark of the bytes read (StoredMark), 0 when none were.
+    int ReadDeviceData(const std::string& name, std::string& data, bool* unreadable = nullptr, uint64_t* mark = nullptr);
+    // ReadDeviceData for a reader that works ahead of need: the bytes with their mark, true when
+    // they were read. Nothing is logged or said of bytes that cannot be read (false, as for no
+    // object): the ordinary read meets them when they are needed.
+    bool PeekDeviceData(const std::string& name, std::string& data, uint64_t& mark);
+    // A mark of the device's stored configuration: another whenever its bytes may have changed,
+    // by whatever writer, thread or path (a revert and a reopen of the store included), never one
+    // given before; 0 when there is none. Kept beside what a reader worked out from the bytes, it
+    // says whether that still holds without reading them.
+    uint64_t StoredMark(const std::string& name) const;
+    // Who is told of the panels' stored configurations as they are written (none: no one).
+    void SetPanelTextWatcher(std::shared_ptr<PanelTextWatcher> watcher);
     // 1 when the bytes were committed as the object's data through its type plug-in; else 0,
     // also when the disk refused them (no room). Never creates an object. One durable step:
     // after a kill the object holds its old configuration or the new one. Inside a durable step
@@ -543,6 +568,7 @@ private:
     std::string rootDirectory_;
     CEditMessageQueues queues_;
     CChangeNotes changeNotes_;
+    std::shared_ptr<PanelTextWatcher> panelTextWatcher_;
     CDeviceList devices_;
     std::string storeName_;
     std::string clientName_ = kClientName;

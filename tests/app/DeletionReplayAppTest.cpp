@@ -3,7 +3,9 @@
 // destinations, the deleted ones among them or not, and a stored copy that is no panel file. The
 // replay that passes over the panels the deletions cannot reach leaves every stored byte as the
 // replay that loads every panel does, loads no editor for those it passes over, and stores the
-// panels it changes in one commit of the store.
+// panels it changes in one commit of the store. It finds them through what the program keeps of
+// the panels' stored configurations: it reads none that was kept from the stored bytes, and
+// every one stored again behind what was kept.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,6 +21,7 @@
 #include "panels/PanelTestData.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelKeys.h"
+#include "panels/framework/PanelNameIndex.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_keypad/MkpUmdEditor.h"
 #include "panels/mkp_small/MkpSmallEditor.h"
@@ -80,6 +83,9 @@ struct ReplayCase {
     std::vector<std::string> sources;       // deleted
     std::vector<std::string> destinations;  // deleted
     bool named;                             // whether the panels' keys may name the deleted devices
+    // The panels were kept first as others (of the same models, naming no deleted device) and
+    // stored as they are behind what was kept.
+    bool storedBehind = false;
 };
 
 void PrintTo(const ReplayCase& test, std::ostream* out)
@@ -307,6 +313,29 @@ TEST_P(DeletionReplayAppTest, PassingOverTheUnreachedPanelsStoresWhatTheWholeRep
         panels_[name] = models[p];
         ASSERT_NO_FATAL_FAILURE(MakePanel(name, models[p], test));
     }
+    CPanelNameIndex& index = *startup->PanelNames();
+    if (test.storedBehind) {
+        // What is kept comes from the others' bytes; then each panel's own are stored again by a
+        // writer that does not tell.
+        const Stored own = ReadPanels();
+        ReplayCase others = test;
+        others.named = false;
+        for (size_t p = 0; p < models.size(); ++p) {
+            panels_[Format("Q %02zu", p)] = models[p];
+            ASSERT_NO_FATAL_FAILURE(MakePanel(Format("Q %02zu", p), models[p], others));
+        }
+        for (size_t p = 0; p < models.size(); ++p) {
+            std::string bytes;
+            ASSERT_EQ(Store().ReadDeviceData(Format("Q %02zu", p), bytes), 1);
+            ASSERT_EQ(Store().WriteDeviceData(Format("P %02zu", p), bytes), 1);
+        }
+        index.WaitUntilIdle();
+        for (size_t p = 0; p < models.size(); ++p)
+            ASSERT_TRUE(index.Keeps(Format("P %02zu", p)));
+        Store().SetPanelTextWatcher(nullptr);
+        ASSERT_NO_FATAL_FAILURE(Restore(own));
+        Store().SetPanelTextWatcher(startup->PanelNames());
+    }
     // A stored copy that is no panel file and names no device: a panel loaded for the replay
     // refuses it in the program log.
     ASSERT_EQ(MakeEditor("RLP-32")->CreatePanelDevice(kJunk, "RLP-32"), 1);
@@ -348,14 +377,16 @@ TEST_P(DeletionReplayAppTest, PassingOverTheUnreachedPanelsStoresWhatTheWholeRep
         }
         Store().SetReplayEveryPanel(everyPanel);
         ClearLog();
+        index.WaitUntilIdle();
         const uint64_t commits = Store().CommitCount();
+        const uint64_t reads = index.Reads();
         Store().ApplyEditMessagesToPanels();
         Store().ClearEditMessages(1);
         Store().SetReplayEveryPanel(false);
-        return Store().CommitCount() - commits;
+        return std::pair{Store().CommitCount() - commits, index.Reads() - reads};
     };
 
-    const uint64_t commits = replay(false);
+    const auto [commits, reads] = replay(false);
     const Stored passingOver = ReadPanels();
     const bool junkRead = Log().find(kJunk) != std::string::npos;
     ASSERT_NO_FATAL_FAILURE(Restore(before));
@@ -370,6 +401,7 @@ TEST_P(DeletionReplayAppTest, PassingOverTheUnreachedPanelsStoresWhatTheWholeRep
     }
     EXPECT_FALSE(junkRead) << "a panel the deletions cannot reach is loaded into no editor";
     EXPECT_EQ(commits, changed > 0 ? 1u : 0u) << changed << " panels changed";
+    EXPECT_EQ(reads, test.storedBehind ? models.size() : 0u) << "the panels' stored bytes read to find what they name";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -378,7 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"SourcesAndDestinations", 12, {"VTR 1", "MIC 2"}, {"MON 3", "AUX 1"}, true},
                       ReplayCase{"TheLastOfItsGroups", 13, {"LONE 1"}, {"SOLO 1"}, true},
                       ReplayCase{"NamedByNoPanel", 14, {"SRV 4"}, {"REC 2"}, false},
-                      ReplayCase{"AnotherDocument", 15, {"CAM 1", "LONE 1"}, {"TX 4"}, true}),
+                      ReplayCase{"AnotherDocument", 15, {"CAM 1", "LONE 1"}, {"TX 4"}, true},
+                      ReplayCase{"StoredBehindWhatWasKept", 16, {"CAM 3", "LONE 1"}, {"MON 1"}, true, true}),
     [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,6 +65,7 @@ CDeletionReach::CDeletionReach(const std::vector<edit_message>& deletions, const
         }
         for (std::string& name : named) {
             everyPanel_ = everyPanel_ || name.empty();
+            byLines_ = byLines_ && name.find('\n') == std::string::npos;
             names_.push_back(std::move(name));
         }
     }
@@ -75,4 +76,10 @@ bool CDeletionReach::Reaches(std::string_view stored) const
     if (everyPanel_)
         return true;
     return std::any_of(names_.begin(), names_.end(), [stored](const std::string& name) { return Names(stored, name); });
+}
+
+bool CDeletionReach::ReachesLine(std::string_view line) const
+{
+    return std::any_of(names_.begin(), names_.end(),
+                       [line](const std::string& name) { return !name.empty() && Names(line, name); });
 }

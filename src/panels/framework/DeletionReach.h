@@ -22,7 +22,17 @@ public:
     // False only where the replay leaves the panel as it is.
     bool Reaches(std::string_view stored) const;
 
+    // Reaches, asked of a text line by line (CPanelNameIndex): a name is found within one line
+    // (between two line feeds), so a text is reached exactly where one of its lines is, or where
+    // it is not empty and the deletions reach every panel. Where a name holds a line feed the
+    // lines cannot tell: ByLines is false.
+    bool ByLines() const { return byLines_; }
+    bool EveryPanel() const { return everyPanel_; }
+    // One line of a text, without its line feed.
+    bool ReachesLine(std::string_view line) const;
+
 private:
     bool everyPanel_ = false;         // a deletion without a name: every panel may name it
+    bool byLines_ = true;
     std::vector<std::string> names_;  // the names searched for, without blanks
 };

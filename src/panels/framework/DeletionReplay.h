@@ -31,6 +31,8 @@ public:
     void SetReach(CDeletionReach reach) { reach_.emplace(std::move(reach)); }
     // Whether the panel whose stored configuration this is has to be read and replayed.
     bool MayChange(std::string_view stored) const { return !reach_ || reach_->Reaches(stored); }
+    // The reach; none when every panel is replayed.
+    const CDeletionReach* Reach() const { return reach_ ? &*reach_ : nullptr; }
 
     // The replay's value of that type, made (value-initialised) when first asked.
     template <class Shared>

@@ -221,8 +221,7 @@ void CutInHalf(const fs::path& storeFolder);
 // The three store files of from over those of to.
 void PutStoreFiles(const fs::path& from, const fs::path& to);
 // The store files of the store folder from, and its journal, renamed over those of to: the same
-// files, as a run that died there would leave them (a journal copied beside copies of its files
-// is not replayed over them).
+// files, as a run that died there would leave them.
 void MoveStoreFilesWithJournal(const fs::path& from, const fs::path& to);
 
 // The store of the last save whole in the folder's store, its safety copy or a backup, with the

@@ -422,7 +422,7 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
             case 4: FlipAByte(store); break;
             case 5:
                 // Left by a run killed there: its journal waits beside the files it was written
-                // for (a copy of the folder, below, carries it beside others).
+                // for, and a copy of the folder, below, carries both.
                 fs::remove_all(store);
                 fs::rename(KilledStore(t, lastSave), store);
                 break;

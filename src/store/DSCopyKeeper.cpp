@@ -17,6 +17,7 @@
 #include "store/DSContainer.h"
 #include "store/DSCopyDocument.h"
 #include "store/DSFileDigest.h"
+#include "store/DSReadOnlyFile.h"
 #include "store/DSFormat.h"
 
 namespace fs = std::filesystem;
@@ -51,49 +52,9 @@ std::string FilePath(const std::string& folder, const std::string& name, int fil
     return folder + "/" + name + kExtensions[file];
 }
 
-// A file opened to read, without holding it: the container that holds it may be open.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadOnlyFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    bool IsOpen() const { return fd_ >= 0; }
-    bool Length(uint64_t& length) const
-    {
-        struct stat status {};
-        if (fd_ < 0 || ::fstat(fd_, &status) != 0)
-            return false;
-        length = static_cast<uint64_t>(status.st_size);
-        return true;
-    }
-    bool ReadAll(uint64_t offset, uint8_t* buffer, size_t count) const
-    {
-        while (count > 0) {
-            const ssize_t n = ::pread(fd_, buffer, count, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            buffer += n;
-            offset += static_cast<uint64_t>(n);
-            count -= static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-private:
-    int fd_;
-};
-
 std::optional<std::string> ReadUnheld(const std::string& path)
 {
-    ReadOnlyFile file(path);
+    DSReadOnlyFile file(path);
     uint64_t length = 0;
     if (!file.IsOpen() || !file.Length(length))
         return std::nullopt;
@@ -199,6 +160,7 @@ bool DSCopyKeeper::MarkEqual(const std::string& folder, const std::string& copyF
     copyLengths_ = lengths;
     log_.Mark(folder_, lengths);
     marked_ = true;
+    copyAsMarked_ = true;
     damage_ = std::move(damage);
     return true;
 }
@@ -259,6 +221,8 @@ bool DSCopyKeeper::OpenCopy()
         return true;
     copyOpen_ = OpenForCommits(copyFolder_, name_, copyFiles_, copyJournal_);
     SayKeptAside(copyJournal_);
+    // The copy untouched since the mark holds the bytes the container held then.
+    copyJournal_.SetSeed(copyAsMarked_ ? log_.MarkedDigests() : nullptr);
     return copyOpen_;
 }
 
@@ -297,7 +261,7 @@ bool DSCopyKeeper::TakeRanges(const std::string& source, const std::array<uint64
     for (size_t i = 0; i < 3; ++i) {
         const uint64_t length = sourceLengths[i];
         uint64_t targetLength = 0;
-        ReadOnlyFile file(FilePath(source, name, static_cast<int>(i)));
+        DSReadOnlyFile file(FilePath(source, name, static_cast<int>(i)));
         uint64_t actual = 0;
         if (!file.Length(actual) || actual != length || !targetFiles[i].GetSize(targetLength))
             return false;
@@ -418,6 +382,7 @@ bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copy
             return false;
         }
         copyLengths_ = lengths;
+        copyAsMarked_ = false;
         log_.Mark(folder_, copyLengths_);
         // The copy's files as this commit left them, to tell any later write by another from ours.
         if (!Identify(copyFolder_, name_, copyIds_)) {
@@ -462,6 +427,8 @@ bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string&
         std::array<DSFile, 3> files;
         DSJournal journal;
         const bool opened = OpenForCommits(folder_, name_, files, journal);
+        // The container's files as its own journal left them at its close.
+        journal.SetSeed(log_.DigestsNow());
         SayKeptAside(journal);
         const bool reverted =
             opened && TakeRanges(copyFolder_, copyLengths_, log_.Changed(), name_, files, journal, {});

@@ -211,4 +211,6 @@ private:
     std::array<DSFile, 3> copyFiles_;
     DSJournal copyJournal_;
     bool copyOpen_ = false;
+    // The copy's files hold the bytes they held when marked: no update took anything into them since.
+    bool copyAsMarked_ = false;
 };

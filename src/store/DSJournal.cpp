@@ -477,12 +477,17 @@ bool DSJournal::Start()
     }
     salt_ = NewSalt();
     number_ = 0;
-    // The files as they stand now are what the header names, copied or not.
-    if (!digests_.Take(base_, lengths_)) {
+    // The files as they stand now are what the header names, copied or not: known from the journal
+    // that wrote them last, or read.
+    const bool adopted = seed_ && digests_.Adopt(*seed_, lengths_);
+    seed_ = nullptr;
+    if (!adopted && !digests_.Take(base_, lengths_)) {
         journal_.Close();
         DSFile::RemoveFile(path_);
         return false;
     }
+    if (log_)
+        log_->KeepDigests(key_, digests_.Chunks());
     end_ = HeaderSize();
     if (!WriteHeader(salt_) || !DSFile::SyncFolder(folder_)) {
         journal_.Close();
@@ -527,6 +532,8 @@ bool DSJournal::Checkpoint()
     salt_ = salt;
     number_ = 0;
     end_ = HeaderSize();
+    if (log_)
+        log_->KeepDigests(key_, digests_.Chunks());
     return true;
 }
 
@@ -541,6 +548,9 @@ bool DSJournal::Detach()
     bool ok = true;
     if (started_) {
         ok = SyncFiles();
+        // What the files hold now, for the next journal over them (a revert's) to begin with.
+        if (ok && log_ && digests_.Renew(base_, lengths_))
+            log_->KeepDigests(key_, digests_.Chunks());
         // Another file put in its place is not this journal's to remove: the next open keeps
         // it aside.
         if (ok && journal_.StillAtItsPath())

@@ -120,6 +120,10 @@ public:
     // it is committed; none: nowhere. Not owned; it must outlive the journal's use.
     void SetChangeLog(DSChangeLog* log) { log_ = log; }
     static std::string JournalPath(const std::string& folder, const std::string& name);
+    // The digests of the files as they stand when it begins, known from the journal that wrote
+    // them last (its change log's): taken instead of reading the files, where they fit. Not owned;
+    // until the journal begins.
+    void SetSeed(const DSJournalFiles::Digests* digests) { seed_ = digests; }
     // Finishes what a journal left behind, before the files are opened for use. True when
     // there was none, it was replayed, or it was kept aside (written for other files); false
     // when it could not be read, replayed or kept aside (the container must not be used then).
@@ -181,6 +185,7 @@ private:
     std::array<uint64_t, 3> lengths_{};  // the files' committed lengths
     FileIds ids_;                        // the attached files', as the header names them
     DSJournalFiles digests_;             // their bytes, likewise
+    const DSJournalFiles::Digests* seed_ = nullptr;
     std::string keptAside_;
     uint64_t salt_ = 0;
     uint32_t number_ = 0;  // of the next record

@@ -1,14 +1,12 @@
 #include "store/DSJournalFiles.h"
 
 #include <algorithm>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
+#include <vector>
 
 #include "store/DSChecksum.h"
 #include "store/DSFormat.h"
+#include "store/DSReadOnlyFile.h"
 
 namespace {
 
@@ -17,6 +15,8 @@ using velk::dsformat::kBlockSize;
 using velk::dsformat::kDataHeaderSize;
 using velk::dsformat::kExtensions;
 constexpr int kData = 2;
+// What a whole reading of a file reads in one call.
+constexpr uint64_t kSpanBytes = 1 << 20;
 
 // The digest of bytes [begin, end) of a file of that length, the bytes given from begin.
 uint32_t ChunkDigest(int file, const uint8_t* bytes, uint64_t begin, uint64_t end, uint64_t length)
@@ -31,57 +31,41 @@ uint32_t ChunkDigest(int file, const uint8_t* bytes, uint64_t begin, uint64_t en
             crc = Crc32(crc, bytes + (from - begin), static_cast<size_t>(to - from));
     };
     take(0, kDataHeaderSize);
-    // A whole block by its head, whose CRC stands for its bytes; a torn last one whole.
+    // A whole block by its head, whose CRC stands for its bytes; a torn last one whole. The heads
+    // of a run of whole blocks are gathered and taken in one go.
+    uint8_t heads[64 * kBlockAreaOffset];
+    size_t gathered = 0;
     for (uint64_t block = begin < kDataHeaderSize ? 0 : (begin - kDataHeaderSize) / kBlockSize;
          kDataHeaderSize + kBlockSize * block < end; ++block) {
         const uint64_t at = kDataHeaderSize + kBlockSize * block;
+        if (at >= begin && at + kBlockAreaOffset <= end && at + kBlockSize <= length) {
+            std::memcpy(heads + gathered, bytes + (at - begin), kBlockAreaOffset);
+            gathered += kBlockAreaOffset;
+            if (gathered == sizeof heads) {
+                crc = Crc32(crc, heads, gathered);
+                gathered = 0;
+            }
+            continue;
+        }
+        crc = Crc32(crc, heads, gathered);
+        gathered = 0;
         take(at, at + kBlockSize <= length ? at + kBlockAreaOffset : length);
     }
-    return crc;
+    return Crc32(crc, heads, gathered);
 }
 
-// A file read for its digests, without holding it (its container may hold it open).
-class Reader {
-public:
-    explicit Reader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~Reader()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-
-    bool Length(uint64_t& length) const
-    {
-        struct stat status {};
-        if (fd_ < 0 || ::fstat(fd_, &status) != 0)
-            return false;
-        length = static_cast<uint64_t>(status.st_size);
-        return true;
-    }
-    // The digest of chunk (of chunkBytes) of a file whose digests are taken as long as length.
-    bool Digest(int file, uint64_t chunk, uint64_t chunkBytes, uint64_t length, uint32_t& digest)
-    {
-        const uint64_t begin = chunk * chunkBytes;
-        const uint64_t end = std::min(begin + chunkBytes, length);
-        buffer_.resize(static_cast<size_t>(end - begin));
-        for (size_t done = 0; done < buffer_.size();) {
-            const ssize_t n = ::pread(fd_, buffer_.data() + done, buffer_.size() - done, static_cast<off_t>(begin + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<size_t>(n);
-        }
-        digest = ChunkDigest(file, buffer_.data(), begin, end, length);
-        return true;
-    }
-
-private:
-    int fd_;
-    std::vector<uint8_t> buffer_;
-};
+// The digest of chunk (of chunkBytes) of a file whose digests are taken as long as length.
+bool Digest(const DSReadOnlyFile& file, std::vector<uint8_t>& buffer, int index, uint64_t chunk, uint64_t chunkBytes,
+            uint64_t length, uint32_t& digest)
+{
+    const uint64_t begin = chunk * chunkBytes;
+    const uint64_t end = std::min(begin + chunkBytes, length);
+    buffer.resize(static_cast<size_t>(end - begin));
+    if (!file.ReadAll(begin, buffer.data(), buffer.size()))
+        return false;
+    digest = ChunkDigest(index, buffer.data(), begin, end, length);
+    return true;
+}
 
 bool Intersects(const DSJournalFiles::Ranges& ranges, uint64_t begin, uint64_t end)
 {
@@ -108,10 +92,21 @@ bool DSJournalFiles::TakeFile(const std::string& base, int file, uint64_t length
     digests_.chunkBytes[f] = ChunkBytes(file, length);
     std::vector<uint32_t>& chunks = digests_.chunks[f];
     chunks.assign(ChunkCount(length, digests_.chunkBytes[f]), 0);
-    Reader reader(base + kExtensions[file]);
-    for (uint64_t chunk = 0; chunk < chunks.size(); ++chunk) {
-        if (!reader.Digest(file, chunk, digests_.chunkBytes[f], length, chunks[chunk]))
+    // Read a span of chunks at a time: few calls, into one buffer.
+    const uint64_t chunkBytes = digests_.chunkBytes[f];
+    const uint64_t span = std::max<uint64_t>(1, kSpanBytes / chunkBytes);
+    const DSReadOnlyFile reader(base + kExtensions[file]);
+    std::vector<uint8_t> buffer;
+    for (uint64_t first = 0; first < chunks.size(); first += span) {
+        const uint64_t begin = first * chunkBytes;
+        const uint64_t end = std::min(begin + span * chunkBytes, length);
+        buffer.resize(static_cast<size_t>(end - begin));
+        if (!reader.ReadAll(begin, buffer.data(), buffer.size()))
             return false;
+        for (uint64_t chunk = first; chunk < std::min<uint64_t>(first + span, chunks.size()); ++chunk) {
+            const uint64_t at = chunk * chunkBytes;
+            chunks[chunk] = ChunkDigest(file, buffer.data() + (at - begin), at, std::min(at + chunkBytes, length), length);
+        }
     }
     lengths_[f] = length;
     return true;
@@ -123,6 +118,21 @@ bool DSJournalFiles::Take(const std::string& base, const std::array<uint64_t, 3>
         if (!TakeFile(base, i, lengths[static_cast<size_t>(i)]))
             return false;
     }
+    return true;
+}
+
+bool DSJournalFiles::Adopt(const Digests& digests, const std::array<uint64_t, 3>& lengths)
+{
+    for (int i = 0; i < 3; ++i) {
+        const auto f = static_cast<size_t>(i);
+        if (digests.chunkBytes[f] != ChunkBytes(i, lengths[f]) ||
+            digests.chunks[f].size() != ChunkCount(lengths[f], digests.chunkBytes[f]))
+            return false;
+    }
+    digests_ = digests;
+    lengths_ = lengths;
+    for (std::set<uint64_t>& touched : touched_)
+        touched.clear();
     return true;
 }
 
@@ -157,9 +167,10 @@ bool DSJournalFiles::Renew(const std::string& base, const std::array<uint64_t, 3
         lengths_[f] = now;
         if (touched_[f].empty())
             continue;
-        Reader reader(base + kExtensions[i]);
+        const DSReadOnlyFile reader(base + kExtensions[i]);
+        std::vector<uint8_t> buffer;
         for (const uint64_t chunk : touched_[f]) {
-            if (chunk < chunks.size() && !reader.Digest(i, chunk, digests_.chunkBytes[f], now, chunks[chunk]))
+            if (chunk < chunks.size() && !Digest(reader, buffer, i, chunk, digests_.chunkBytes[f], now, chunks[chunk]))
                 return false;
         }
         touched_[f].clear();
@@ -175,7 +186,8 @@ bool DSJournalFiles::Match(const std::string& base, const Digests& digests, cons
         const uint64_t bytes = digests.chunkBytes[f];
         if (bytes == 0 || digests.chunks[f].size() != ChunkCount(lengths[f], bytes))
             return false;
-        Reader reader(base + kExtensions[i]);
+        const DSReadOnlyFile reader(base + kExtensions[i]);
+        std::vector<uint8_t> buffer;
         uint64_t length = 0;
         if (!reader.Length(length))
             return false;
@@ -187,7 +199,8 @@ bool DSJournalFiles::Match(const std::string& base, const Digests& digests, cons
             uint32_t digest = 0;
             // What the digests were taken over must still be there: the journal cuts nothing
             // there that it does not write again.
-            if (length < end || !reader.Digest(i, chunk, bytes, lengths[f], digest) || digest != digests.chunks[f][chunk])
+            if (length < end || !Digest(reader, buffer, i, chunk, bytes, lengths[f], digest) ||
+                digest != digests.chunks[f][chunk])
                 return false;
         }
     }

@@ -37,6 +37,9 @@ public:
     // Every chunk of the files at base (base + ".dir", ".ndx", ".dat") as long as lengths,
     // digested anew. False when a file cannot be read.
     bool Take(const std::string& base, const std::array<uint64_t, 3>& lengths);
+    // The digests taken of the files as long as lengths by another who read them (a journal that
+    // wrote them before), where they fit those lengths; false (nothing taken) where they do not.
+    bool Adopt(const Digests& digests, const std::array<uint64_t, 3>& lengths);
     // Bytes [begin, end) of a file (0 .dir, 1 .ndx, 2 .dat) changed: read again at the next Renew.
     void Touched(int file, uint64_t begin, uint64_t end);
     // The digests brought to the files as they are now, reading only the chunks touched since,

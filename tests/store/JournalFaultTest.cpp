@@ -15,6 +15,7 @@
 #include "store/DSFile.h"
 #include "store/DSFormat.h"
 #include "store/DSJournal.h"
+#include "store/DSJournalFiles.h"
 #include "store/StoreFixture.h"
 #include "support/TestFolder.h"
 
@@ -383,6 +384,59 @@ TEST(JournalFiles, AJournalKeepsNamingItsFilesAcrossItsCheckpoints)
         ASSERT_TRUE(next.Recover());
         EXPECT_EQ(next.TakeKeptAside().empty(), !changedBehind);
         EXPECT_EQ(test::ReadFileBytes(folder / "j.dir") == expected, !changedBehind);
+    }
+}
+
+// A journal begun on digests another journal took of its files (a revert's, after the store's own
+// journal closed) names them as one that read them would: killed and copied, it is replayed. One
+// begun on digests of other bytes names those, and changes nothing beside these files.
+TEST(JournalFiles, AJournalBegunOnDigestsGivenNamesTheBytesTheyDescribe)
+{
+    namespace fs = std::filesystem;
+    test::TestHome home;
+    const fs::path root = home.Folder().Path() / "seeded";
+    for (const bool fitting : {true, false}) {
+        SCOPED_TRACE(fitting ? "digests of these bytes" : "digests of other bytes");
+        fs::remove_all(root);
+        const fs::path folder = root / "j";
+        fs::create_directories(folder);
+        for (const char* extension : dsformat::kExtensions)
+            test::WriteFileBytes(folder / ("j" + std::string(extension)), std::string(8192, 'a'));
+        DSJournalFiles taken;
+        if (!fitting)
+            test::WriteFileBytes(folder / "j.ndx", std::string(8192, 'b'));
+        ASSERT_TRUE(taken.Take((folder / "j").string(), {8192, 8192, 8192}));
+        if (!fitting)
+            test::WriteFileBytes(folder / "j.ndx", std::string(8192, 'a'));
+        std::array<DSFile, 3> files;
+        DSJournal journal;
+        journal.SetPlace(folder.string(), "j");
+        ASSERT_TRUE(journal.Recover());
+        for (size_t i = 0; i < 3; ++i)
+            ASSERT_TRUE(files[i].Open((folder / ("j" + std::string(dsformat::kExtensions[i]))).string(),
+                                      DSFile::Disposition::OpenAlways, false));
+        journal.Attach(files[0], files[1], files[2]);
+        journal.SetSeed(&taken.Chunks());
+        std::array<DSFileChanges, 3> changes;
+        for (size_t i = 0; i < 3; ++i)
+            changes[i].file = &files[i];
+        std::string run = "the commit";
+        changes[2].runs.push_back({100, {{run.data(), run.size()}}});
+        const std::string before = test::ReadFileBytes(folder / "j.dat");
+        ASSERT_EQ(journal.Commit(changes), DSJournal::Result::Committed);
+        journal.Abandon();
+        for (size_t i = 0; i < 3; ++i) {
+            const std::string path = files[i].Path();
+            files[i].Close();
+            if (i == 2)
+                test::WriteFileBytes(path, before);  // the run never reached the file
+        }
+        CopyInPlace(folder);
+        DSJournal next;
+        next.SetPlace(folder.string(), "j");
+        ASSERT_TRUE(next.Recover());
+        EXPECT_EQ(next.TakeKeptAside().empty(), fitting);
+        EXPECT_EQ(test::ReadFileBytes(folder / "j.dat").substr(100, run.size()) == run, fitting);
     }
 }
 

@@ -218,6 +218,47 @@ bool BuildStoreOf(const std::vector<DSMgr::StoredObject>& objects, const fs::pat
     return written;
 }
 
+// The objects of these names as the store in the folder first holds them, and those it cannot
+// give as the store in second holds them: each name's two, aligned with the names (the second
+// none where the first gave it).
+struct Either {
+    std::vector<std::optional<DSMgr::StoredObject>> first;
+    std::vector<std::optional<DSMgr::StoredObject>> second;
+};
+Either ReadFromEither(const std::vector<std::string>& names, const fs::path& first, const fs::path& second)
+{
+    Either read;
+    read.first = DSMgr::ReadObjectsIn(first.string(), CTsxDataStore::kStoreName, names);
+    std::vector<std::string> unread;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!read.first[i])
+            unread.push_back(names[i]);
+    }
+    const std::vector<std::optional<DSMgr::StoredObject>> found =
+        DSMgr::ReadObjectsIn(second.string(), CTsxDataStore::kStoreName, unread);
+    read.second.resize(names.size());
+    for (size_t i = 0, u = 0; i < names.size(); ++i) {
+        if (!read.first[i])
+            read.second[i] = found[u++];
+    }
+    return read;
+}
+
+// A new store of the objects under destinationRoot, with the version file of the store it takes
+// the place of: 1 when all was written, else 0 with what was not and why, as CopyStore says them.
+int BuildStoreFor(const std::vector<DSMgr::StoredObject>& objects, const std::string& destinationRoot,
+                  const fs::path& store, std::vector<std::string>* failed, std::error_code* cause)
+{
+    DSFile::ResetFirstFailure();
+    std::vector<std::string> notWritten;
+    const bool built = BuildStoreOf(objects, LocalStoreRoot(destinationRoot), {VersionFileOf(store), false}, notWritten);
+    if (failed)
+        *failed = std::move(notWritten);
+    if (cause)
+        *cause = built ? std::error_code() : DSFile::FirstFailure();
+    return built ? 1 : 0;
+}
+
 }  // namespace
 
 int CTsxDataStore::RevertRecordByRecord(const std::string& rootDirectory, const fs::path& copyFolder,
@@ -247,21 +288,15 @@ int CTsxDataStore::RevertRecordByRecord(const std::string& rootDirectory, const 
     bool differs = false;
     for (const std::string& object : inStore)
         differs = differs || (!revert.copyUnread && !CModelNames::IsEditCopyName(object) && !among(names, object));
-    const std::vector<std::optional<DSMgr::StoredObject>> saved = DSMgr::ReadObjectsIn(copyFolder.string(), kStoreName, names);
-    std::vector<std::string> unread;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (!saved[i])
-            unread.push_back(names[i]);
-    }
-    const std::vector<std::optional<DSMgr::StoredObject>> kept = DSMgr::ReadObjectsIn(store.string(), kStoreName, unread);
+    const Either read = ReadFromEither(names, copyFolder, store);
     std::vector<DSMgr::StoredObject> objects;
-    for (size_t i = 0, u = 0; i < names.size(); ++i) {
-        if (saved[i]) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (read.first[i]) {
             differs = differs || changedSince(names[i]) || !among(inStore, names[i]);
-            objects.push_back(*saved[i]);
+            objects.push_back(*read.first[i]);
             continue;
         }
-        const std::optional<DSMgr::StoredObject>& own = kept[u++];
+        const std::optional<DSMgr::StoredObject>& own = read.second[i];
         CQrtData header;
         if (own) {
             objects.push_back(*own);
@@ -278,16 +313,7 @@ int CTsxDataStore::RevertRecordByRecord(const std::string& rootDirectory, const 
         }
     }
     revert.rebuilt = differs;
-    if (!differs)
-        return 1;
-    DSFile::ResetFirstFailure();
-    std::vector<std::string> notWritten;
-    const bool built = BuildStoreOf(objects, LocalStoreRoot(destinationRoot), {VersionFileOf(store), false}, notWritten);
-    if (failed)
-        *failed = std::move(notWritten);
-    if (cause)
-        *cause = built ? std::error_code() : DSFile::FirstFailure();
-    return built ? 1 : 0;
+    return differs ? BuildStoreFor(objects, destinationRoot, store, failed, cause) : 1;
 }
 
 int CTsxDataStore::MergeWithCopy(const std::string& rootDirectory, const fs::path& copyFolder,
@@ -304,35 +330,20 @@ int CTsxDataStore::MergeWithCopy(const std::string& rootDirectory, const fs::pat
                 names.push_back(std::move(name));
         }
     }
-    const std::vector<std::optional<DSMgr::StoredObject>> own = DSMgr::ReadObjectsIn(store.string(), kStoreName, names);
-    std::vector<std::string> unread;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (!own[i])
-            unread.push_back(names[i]);
-    }
-    const std::vector<std::optional<DSMgr::StoredObject>> saved = DSMgr::ReadObjectsIn(copyFolder.string(), kStoreName, unread);
+    const Either read = ReadFromEither(names, store, copyFolder);
     std::vector<DSMgr::StoredObject> objects;
-    for (size_t i = 0, u = 0; i < names.size(); ++i) {
-        if (own[i]) {
-            objects.push_back(*own[i]);
-        } else if (saved[u++]) {
-            objects.push_back(*saved[u - 1]);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (read.first[i]) {
+            objects.push_back(*read.first[i]);
+        } else if (read.second[i]) {
+            objects.push_back(*read.second[i]);
             fromCopy.push_back(names[i]);
         } else {
             fromNeither.push_back(names[i]);
         }
     }
     // Where the copy gives nothing the store does not, the store stays as it is: nothing is built.
-    if (planOnly || fromCopy.empty())
-        return 1;
-    DSFile::ResetFirstFailure();
-    std::vector<std::string> notWritten;
-    const bool built = BuildStoreOf(objects, LocalStoreRoot(destinationRoot), {VersionFileOf(store), false}, notWritten);
-    if (failed)
-        *failed = std::move(notWritten);
-    if (cause)
-        *cause = built ? std::error_code() : DSFile::FirstFailure();
-    return built ? 1 : 0;
+    return planOnly || fromCopy.empty() ? 1 : BuildStoreFor(objects, destinationRoot, store, failed, cause);
 }
 
 int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,

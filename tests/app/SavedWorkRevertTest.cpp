@@ -70,6 +70,43 @@ std::optional<uint64_t> Inside(const fs::path& file, const std::string& bytes)
     return at + 40;
 }
 
+// A byte of file changed in place by another program, shift bytes from inside the bytes where
+// they first lie; false when they are not there or it could not be changed.
+bool DamageIn(const fs::path& file, const std::string& bytes, int64_t shift = 0)
+{
+    const std::optional<uint64_t> at = Inside(file, bytes);
+    return at && ChangeByteElsewhere(file, OtherWrite::InPlace, static_cast<uint64_t>(static_cast<int64_t>(*at) + shift));
+}
+
+// A folder of the test holding the last save (kLast's, or makeDevices'), the session's backups
+// going beside it.
+fs::path LastSaveIn(SavedWorkTest& t, const std::string& name, const MakeDevices& makeDevices = {})
+{
+    const fs::path folder = t.Folder(name);
+    t.MakeLastSave(folder, makeDevices);
+    t.sessionBackups = folder.string() + "-backups";
+    return folder;
+}
+
+// The copy's data file's permissions set again (to what they are): its change time moves, so the
+// store follows the copy no more, and a save weighs the whole store against it.
+void TouchCopy(const fs::path& folder)
+{
+    const fs::path data = folder / "velkdatastore_copy" / "velkdatastore.dat";
+    fs::permissions(data, fs::status(data).permissions());
+}
+
+// A folder whose last save a normal close left, its store then replaced by another program with an
+// older save's (kOther's) that passes its checks.
+fs::path StoreChangedSinceTheClose(SavedWorkTest& t, const std::string& name)
+{
+    const fs::path older = t.Folder(name + "-older");
+    t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path folder = LastSaveIn(t, name);
+    PutStoreFiles(older / "velkdatastore", folder / "velkdatastore");
+    return folder;
+}
+
 // The document in folder opened, its backups in the session's backup folder; none when it did not open.
 std::unique_ptr<CVelkDoc> Opened(SavedWorkTest& t, const fs::path& folder, std::string& said, int answer = IDOK)
 {
@@ -102,11 +139,7 @@ constexpr const char* kCopyChanges[] = {"a byte of a record of the copy", "the c
 bool ChangeCopy(CopyChange change, const fs::path& copy)
 {
     switch (change) {
-    case CopyChange::RecordByte: {
-        const fs::path data = copy / "velkdatastore.dat";
-        const std::optional<uint64_t> at = Inside(data, kLast.at("RLP 1"));
-        return at && ChangeByteElsewhere(data, OtherWrite::InPlace, *at);
-    }
+    case CopyChange::RecordByte: return DamageIn(copy / "velkdatastore.dat", kLast.at("RLP 1"));
     case CopyChange::IndexRemoved: return fs::remove(copy / "velkdatastore.ndx");
     case CopyChange::FolderRemoved: return fs::remove_all(copy) > 0;
     }
@@ -148,6 +181,19 @@ std::string CloseWithoutSavingBesideAChangedCopy(SavedWorkTest& t)
             const std::string unnamed = next.opened ? UnnamedDifferences(next.listed, t.last, said) : "did not open\n";
             if (!unnamed.empty())
                 report += what + unnamed + said;
+            // Saved once, what the close could not put back is no more: nothing is said of it.
+            if (leave == Leave::CloseNo) {
+                std::string saving;
+                auto again = Opened(t, folder, saving);
+                if (again) {
+                    saving += Answered(IDOK, [&] { again->FileSave(); });
+                    saving += Answered(IDOK, [&] { again->OnCloseDocument(); });
+                }
+                const Session after = OpenAndClose(t, folder, IDYES);
+                if (!again || after.said.find("last closed") != std::string::npos)
+                    report += what + "after a save, the next open still speaks of the close before it\n" + saving +
+                              "--\n" + after.said;
+            }
         }
     }
     t.last = kLast;
@@ -198,8 +244,7 @@ std::string BothFilesDamagedAtTheOpen(SavedWorkTest& t)
         fs::resize_file(index, fs::file_size(index) / 2);
         const fs::path copy = folder / "velkdatastore_copy";
         if (copyRecord) {
-            const std::optional<uint64_t> at = Inside(copy / "velkdatastore.dat", twelve.at("RLP 12"));
-            if (!at || !ChangeByteElsewhere(copy / "velkdatastore.dat", OtherWrite::InPlace, *at))
+            if (!DamageIn(copy / "velkdatastore.dat", twelve.at("RLP 12")))
                 return what + "the copy could not be changed\n";
         } else if (!ChangeByteElsewhere(copy / "velkdatastore.dir", OtherWrite::InPlace, 12 + 40 * 3 + 2)) {
             return what + "the copy could not be changed\n";
@@ -359,12 +404,7 @@ std::string NoCrashQuestionAfterANormalClose(SavedWorkTest& t)
 // the close left as the last save, as the last save.
 std::string TheCopyOfTheLastSaveIsCalledSo(SavedWorkTest& t)
 {
-    const fs::path older = t.Folder("older-store");
-    t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
-    const fs::path folder = t.Folder("changed-after-close");
-    t.MakeLastSave(folder);
-    PutStoreFiles(older / "velkdatastore", folder / "velkdatastore");
-    t.sessionBackups = folder.string() + "-backups";
+    const fs::path folder = StoreChangedSinceTheClose(t, "changed-after-close");
     const Session next = OpenAndClose(t, folder, IDYES);
     if (next.said.find("Do you want") == std::string::npos)
         return "nothing was asked\n" + next.said;
@@ -378,12 +418,8 @@ std::string TheCopyOfTheLastSaveIsCalledSo(SavedWorkTest& t)
 // says the damage was found at the open, not that it came while the document was open.
 std::string ARebuildSaysWhenTheDamageWasFound(SavedWorkTest& t)
 {
-    const fs::path folder = t.Folder("damaged-at-open");
-    t.MakeLastSave(folder);
-    t.sessionBackups = folder.string() + "-backups";
-    const fs::path data = folder / "velkdatastore" / "velkdatastore.dat";
-    const std::optional<uint64_t> at = Inside(data, kLast.at("RLP 2"));
-    if (!at || !ChangeByteElsewhere(data, OtherWrite::InPlace, *at))
+    const fs::path folder = LastSaveIn(t, "damaged-at-open");
+    if (!DamageIn(folder / "velkdatastore" / "velkdatastore.dat", kLast.at("RLP 2")))
         return "the store could not be damaged\n";
     std::string said;
     auto doc = Opened(t, folder, said, IDNO);
@@ -406,14 +442,10 @@ std::string ARebuildSaysWhenTheDamageWasFound(SavedWorkTest& t)
 // damaged store, and says the last save was put back, in one message.
 std::string DamageFoundAtTheCloseIsNamed(SavedWorkTest& t)
 {
-    const fs::path folder = t.Folder("damaged-while-open");
-    t.MakeLastSave(folder);
-    t.sessionBackups = folder.string() + "-backups";
+    const fs::path folder = LastSaveIn(t, "damaged-while-open");
     std::string said;
     auto doc = Opened(t, folder, said);
-    const fs::path data = folder / "velkdatastore" / "velkdatastore.dat";
-    const std::optional<uint64_t> at = Inside(data, kLast.at("RLP 2"));
-    if (!at || !ChangeByteElsewhere(data, OtherWrite::InPlace, *at))
+    if (!DamageIn(folder / "velkdatastore" / "velkdatastore.dat", kLast.at("RLP 2")))
         return "the store could not be damaged\n";
     const std::string closing = Answered(IDOK, [&] { doc->CloseDocument(); });
     said += closing;
@@ -436,17 +468,13 @@ std::string DamageFoundAtTheCloseIsNamed(SavedWorkTest& t)
 // which configuration it took from the last save.
 std::string ACommitReadsBackTheBlocksItTakes(SavedWorkTest& t)
 {
-    const fs::path folder = t.Folder("taken");
-    t.MakeLastSave(folder);
-    t.sessionBackups = folder.string() + "-backups";
+    const fs::path folder = LastSaveIn(t, "taken");
     std::string said;
     auto doc = Opened(t, folder, said);
     const std::string edit = "written then damaged " + std::string(3000, 'w');
     doc->Store.WriteDeviceData("RLP 1", edit);
     doc->SetModifiedFlag();
-    const fs::path data = folder / "velkdatastore" / "velkdatastore.dat";
-    const std::optional<uint64_t> at = Inside(data, edit);
-    if (!at || !ChangeByteElsewhere(data, OtherWrite::InPlace, *at + 1500))
+    if (!DamageIn(folder / "velkdatastore" / "velkdatastore.dat", edit, 1500))
         return "the store could not be damaged\n";
     said += Answered(IDOK, [&] { doc->FileSave(); });
     said += Answered(IDOK, [&] { doc->OnCloseDocument(); });
@@ -463,12 +491,7 @@ std::string ACommitReadsBackTheBlocksItTakes(SavedWorkTest& t)
 // last save; the document opens as modified, nothing else is refused, and the next open asks again.
 std::string APutBackRefusedKeepsTheStoreBesideTheCopy(SavedWorkTest& t)
 {
-    const fs::path older = t.Folder("older-kept");
-    t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
-    const fs::path folder = t.Folder("put-back-refused");
-    t.MakeLastSave(folder);
-    PutStoreFiles(older / "velkdatastore", folder / "velkdatastore");
-    t.sessionBackups = folder.string() + "-backups";
+    const fs::path folder = StoreChangedSinceTheClose(t, "put-back-refused");
     const std::optional<std::string> copy = StoreBytes(folder / "velkdatastore_copy");
     // The backup the put-back makes first goes as soon as it is said to be made.
     class Removing : public test::ScriptedPrompt {
@@ -522,19 +545,15 @@ std::string APutBackRefusedKeepsTheStoreBesideTheCopy(SavedWorkTest& t)
 // named so, and the person's file stays.
 std::string ARebuildKeepsTheDamagedStoreAndAPersonsFile(SavedWorkTest& t)
 {
-    const fs::path folder = t.Folder("rebuilt");
-    t.MakeLastSave(folder);
-    t.sessionBackups = folder.string() + "-backups";
+    const fs::path folder = LastSaveIn(t, "rebuilt");
     std::string said;
     auto doc = Opened(t, folder, said);
     const fs::path store = folder / "velkdatastore";
     WriteBinaryFile(store / "notes.txt", "the engineer's notes");
-    const std::optional<uint64_t> at = Inside(store / "velkdatastore.dat", kLast.at("RLP 2"));
-    if (!at || !ChangeByteElsewhere(store / "velkdatastore.dat", OtherWrite::InPlace, *at))
+    if (!DamageIn(store / "velkdatastore.dat", kLast.at("RLP 2")))
         return "the store could not be damaged\n";
     // Not followed by what changed: the copy's files touched, the save weighs the whole store.
-    fs::permissions(folder / "velkdatastore_copy" / "velkdatastore.dat", fs::perms::owner_read | fs::perms::owner_write |
-                                                                            fs::perms::group_read | fs::perms::others_read);
+    TouchCopy(folder);
     doc->Store.WriteDeviceData("RLP 1", kNew.at("RLP 1"));
     doc->SetModifiedFlag();
     said += Answered(IDOK, [&] { doc->FileSave(); });
@@ -559,25 +578,33 @@ std::string ARebuildKeepsTheDamagedStoreAndAPersonsFile(SavedWorkTest& t)
     return report.empty() ? report : report + said;
 }
 
+// The last save in a folder of the test, RLP 2's stored configuration damaged and no copy beside
+// it, opened: the open makes the copy of the store as it finds it, so that the last save holds the
+// damage alike. None (why in said) where it could not be made so.
+std::unique_ptr<CVelkDoc> OpenedWithDamageAlike(SavedWorkTest& t, const std::string& name, std::string& said)
+{
+    const fs::path folder = LastSaveIn(t, name);
+    if (!DamageIn(folder / "velkdatastore" / "velkdatastore.dat", kLast.at("RLP 2"), -30)) {
+        said += "the store could not be damaged\n";
+        return nullptr;
+    }
+    fs::remove_all(folder / "velkdatastore_copy");
+    std::unique_ptr<CVelkDoc> doc = Opened(t, folder, said);
+    if (!doc)
+        said += "did not open\n";
+    return doc;
+}
+
 // A store that fails its checks with no copy beside it: the open makes the copy of it, damage and
 // all. An edit of another device, saved with the whole store weighed: the save goes through and
 // says the damage went in as the last save holds it.
 std::string DamageHeldAlikeGoesIntoTheSave(SavedWorkTest& t)
 {
-    const fs::path folder = t.Folder("alike");
-    t.MakeLastSave(folder);
-    t.sessionBackups = folder.string() + "-backups";
-    const fs::path data = folder / "velkdatastore" / "velkdatastore.dat";
-    const std::optional<uint64_t> at = Inside(data, kLast.at("RLP 2"));
-    if (!at || !ChangeByteElsewhere(data, OtherWrite::InPlace, *at))
-        return "the store could not be damaged\n";
-    fs::remove_all(folder / "velkdatastore_copy");
     std::string said;
-    auto doc = Opened(t, folder, said);
+    auto doc = OpenedWithDamageAlike(t, "alike", said);
     if (!doc)
-        return "did not open\n" + said;
-    fs::permissions(folder / "velkdatastore_copy" / "velkdatastore.dat", fs::perms::owner_read | fs::perms::owner_write |
-                                                                            fs::perms::group_read | fs::perms::others_read);
+        return said;
+    TouchCopy(t.Folder("alike"));
     doc->Store.WriteDeviceData("RLP 1", kNew.at("RLP 1"));
     doc->SetModifiedFlag();
     bool saved = false;
@@ -598,17 +625,10 @@ std::string DamageHeldAlikeGoesIntoTheSave(SavedWorkTest& t)
 std::string OtherDamageInWordsAlike(SavedWorkTest& t)
 {
     const fs::path folder = t.Folder("words-alike");
-    t.MakeLastSave(folder);
-    t.sessionBackups = folder.string() + "-backups";
-    const fs::path data = folder / "velkdatastore" / "velkdatastore.dat";
-    const std::optional<uint64_t> at = Inside(data, kLast.at("RLP 2"));
-    if (!at || !ChangeByteElsewhere(data, OtherWrite::InPlace, *at - 30))
-        return "the store could not be damaged\n";
-    fs::remove_all(folder / "velkdatastore_copy");
     std::string said;
-    auto doc = Opened(t, folder, said);
+    auto doc = OpenedWithDamageAlike(t, "words-alike", said);
     if (!doc)
-        return "did not open\n" + said;
+        return said;
     Save lastSave;
     said += Answered(IDOK, [&] { lastSave = Listed(*doc); });
     doc->Store.WriteDeviceData("RLP 1", kNew.at("RLP 1"));
@@ -654,14 +674,10 @@ std::string SealsOfTheEarlierMakeOpenAsBefore(SavedWorkTest& t)
 {
     std::string report;
     for (const bool damaged : {false, true}) {
-        const fs::path folder = t.Folder(damaged ? "earlier-seal-damaged" : "earlier-seal");
-        t.MakeLastSave(folder);
-        t.sessionBackups = folder.string() + "-backups";
+        const fs::path folder = LastSaveIn(t, damaged ? "earlier-seal-damaged" : "earlier-seal");
         if (damaged) {
             // The copy made of a store that fails its checks, then closed.
-            const fs::path data = folder / "velkdatastore" / "velkdatastore.dat";
-            const std::optional<uint64_t> at = Inside(data, kLast.at("RLP 2"));
-            if (!at || !ChangeByteElsewhere(data, OtherWrite::InPlace, *at - 30))
+            if (!DamageIn(folder / "velkdatastore" / "velkdatastore.dat", kLast.at("RLP 2"), -30))
                 return "the store could not be damaged\n";
             fs::remove_all(folder / "velkdatastore_copy");
             OpenAndClose(t, folder, IDOK);

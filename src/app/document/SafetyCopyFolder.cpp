@@ -25,7 +25,7 @@ SafetyCopyFolder::SafetyCopyFolder(CRefreshFlags& flags, StoreAccess& store, con
 }
 
 bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& document, const SavePermit& permit,
-                              std::error_code& error, fs::path& failed, bool follow)
+                              std::error_code& error, fs::path& failed, bool follow, const DSDamage* known)
 {
     const fs::path root = LocalPath(rootText);
     const fs::path store = root / kStoreName;
@@ -70,7 +70,7 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
     }
     // What the copy fails of its checks is known with it (a copy made of a store that fails them
     // is never sealed as whole): read as it was staged, before it takes the copy's name.
-    const DSDamage damage = store_.SurveyStoreFolder(staged).Checked();
+    const DSDamage damage = known ? known->Checked() : store_.SurveyStoreFolder(staged).Checked();
     if (!ReplaceFolder(staged, copy, permit, true)) {
         error = std::make_error_code(std::errc::io_error);
         failed = copy;
@@ -218,7 +218,8 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
     return revert ? RevertDataStore(root, document.path) : CommitDataStore(root, document, permit);
 }
 
-bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& given)
+bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& given,
+                                       bool builtWhole)
 {
     if (!BeginStoreStep(root, "nothing was saved"))
         return false;
@@ -232,6 +233,10 @@ bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFi
     const std::string bytes(document.bytes);
     if (store_.UpdateCopy(root, bytes.empty() ? nullptr : &bytes, permit)) {
         store_.DropEditCopies();
+        // A save ends what a close could not put back: the store and the copy hold the new save.
+        const DSDamage known = store_.CopyDamage(root);
+        if (known != known.Checked())
+            store_.SetCopyDamage(root, known.Checked());
         return true;
     }
     // What this run wrote since another program put other files in the store's place went into
@@ -241,7 +246,7 @@ bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFi
         return false;
     }
     store_.CloseStore();
-    const bool done = CommitWhole(root, document);
+    const bool done = CommitWhole(root, document, builtWhole);
     store_.OpenStore(root);
     return done;
 }
@@ -266,9 +271,13 @@ std::string SentenceOf(const std::vector<std::string>& texts)
 
 }  // namespace
 
-bool SafetyCopyFolder::CommitWhole(const std::string& root, const DocumentFile& document)
+bool SafetyCopyFolder::CommitWhole(const std::string& root, const DocumentFile& document, bool builtWhole)
 {
-    const CTsxDataStore::CommitWeighing weighing = store_.WeighAgainstCopy(root);
+    // A store this save built whole a moment ago, with no copy beside it yet, fails nothing and
+    // puts nothing over a last save: it is not read for it.
+    const CTsxDataStore::CommitWeighing weighing =
+        builtWhole && !IsFolder(LocalPath(root) / kSafetyCopyName) ? CTsxDataStore::CommitWeighing()
+                                                                   : store_.WeighAgainstCopy(root);
     LastSaveFallback lastSave{LocalPath(root) / kSafetyCopyName, {}, {}};
     if (weighing.PutsDamageOverWhole() && !RebuildFromLastSave(root, lastSave))
         return false;
@@ -277,7 +286,9 @@ bool SafetyCopyFolder::CommitWhole(const std::string& root, const DocumentFile& 
     std::error_code error;
     fs::path failed;
     const SavePermit whole = MayCommit(root, {});
-    const bool done = whole && Commit(root, document, whole, error, failed);
+    // A store the weighing read whole and nothing rebuilt since: the copy takes the bytes it read.
+    const bool done = whole && Commit(root, document, whole, error, failed, true,
+                                      weighing.PutsDamageOverWhole() ? nullptr : &weighing.storeDamage);
     // A safety copy that was not refreshed still holds the previous save, which a close would
     // put back: the save did not happen whole. A refusal of the guard said why already.
     if (!done) {
@@ -668,7 +679,8 @@ bool SafetyCopyFolder::PutBackRecordByRecord(const std::string& root, const std:
             documentPath.empty() ? std::nullopt : ReadBinaryFile(LocalPath(documentPath));
         std::error_code error;
         fs::path where;
-        remade = anew && Commit(root, {documentPath, document.value_or(std::string())}, anew, error, where, closing);
+        remade = anew &&
+                 Commit(root, {documentPath, document.value_or(std::string())}, anew, error, where, closing != nullptr);
     }
     if (remade) {
         said += Format(" The safety copy as it was found is kept in the recovery backup %s; it was made anew from the "

@@ -58,8 +58,10 @@ public:
     // The copy takes the store's own files alone, and keeps what a person put in the copy's folder.
     // follow: the store's changes are followed from the copy on (the open document's folder; not
     // the one a Save As left, whose copy the caller seals).
+    // known: what the store fails of its checks as just read whole, closed since: the copy takes
+    // those very bytes, and is not read again for it.
     bool Commit(const std::string& root, const DocumentFile& document, const SavePermit& permit, std::error_code& error,
-                std::filesystem::path& failed, bool follow = true);
+                std::filesystem::path& failed, bool follow = true, const DSDamage* known = nullptr);
     // The permit a save's commit into the copy under root needs: asked of the guard before the
     // save writes its document file at documentPath, so that the document the copy keeps is
     // weighed against the one the save replaces (documentBytes: that file's bytes, where the save
@@ -75,7 +77,11 @@ public:
     // asks for it. A store under root that is missing or cannot be read is refused with a message
     // that names the folder and why, and nothing is copied. A commit that could not be made whole
     // says "Failed to save document." with its cause. true when the copy holds the new save.
-    bool CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& permit = {});
+    // builtWhole: the store under root is one this save has just built whole, object by object,
+    // into a folder that held none (a Save As into a new folder): it has nothing to be weighed
+    // against, and its copy is made without reading it again.
+    bool CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& permit = {},
+                         bool builtWhole = false);
     // A close's revert: a pending automatic export runs, the store is closed, put back to its
     // safety copy (RevertStoreFolder; the copy's document back to documentPath first) and opened
     // again; a copy the revert used up is made anew. Refused as the commit is for a store that
@@ -224,7 +230,7 @@ private:
     // is, and is said; where the store fails its checks where the copy passes them, or a record
     // whole in the copy is damaged or missing in the store, the store is built anew first
     // (RebuildFromLastSave), so that no damage goes over what the last save holds whole.
-    bool CommitWhole(const std::string& root, const DocumentFile& document);
+    bool CommitWhole(const std::string& root, const DocumentFile& document, bool builtWhole = false);
     // The store under root (closed) built anew beside itself, object by object, what it cannot
     // give taken from the copy (its last save, told back in lastSave), and put in its place; the
     // damaged store is kept as it is in a recovery backup first. false, said, where it was not.

@@ -733,7 +733,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     versionFile_.Write();
     // Each says what failed and why.
     const velk::SavePermit commit = safetyCopy_.MayCommit(newRoot, path);
-    if (!commit || !safetyCopy_.CommitDataStore(newRoot, {path, archive.Bytes()}, commit) ||
+    if (!commit || !safetyCopy_.CommitDataStore(newRoot, {path, archive.Bytes()}, commit, !before.store) ||
         !WriteDocumentBytes(path, archive.Bytes())) {
         UndoSaveIntoFolder(folder, before, oldRoot, path);
         return false;

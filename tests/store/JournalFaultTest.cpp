@@ -315,6 +315,37 @@ TEST(JournalFiles, AJournalIsReplayedOnlyOverTheFilesItWasWrittenFor)
     }
 }
 
+// j.dir, j.ndx and j.dat in a folder, opened with their journal attached, as a container holds them.
+struct Journaled {
+    std::array<DSFile, 3> files;
+    DSJournal journal;
+
+    explicit Journaled(const std::filesystem::path& folder)
+    {
+        journal.SetPlace(folder.string(), "j");
+        EXPECT_TRUE(journal.Recover());
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(files[i].Open((folder / ("j" + std::string(dsformat::kExtensions[i]))).string(),
+                                      DSFile::Disposition::OpenAlways, false));
+        journal.Attach(files[0], files[1], files[2]);
+    }
+    // One run of bytes at offset of a file (0 .dir, 1 .ndx, 2 .dat), the file grown to hold it.
+    DSJournal::Result Commit(size_t file, uint64_t offset, const std::string& bytes)
+    {
+        std::array<DSFileChanges, 3> changes;
+        for (size_t i = 0; i < 3; ++i)
+            changes[i].file = &files[i];
+        uint64_t size = 0;
+        files[file].GetSize(size);
+        if (offset + bytes.size() > size) {
+            changes[file].setLength = true;
+            changes[file].newLength = offset + bytes.size();
+        }
+        changes[file].runs.push_back({offset, {{const_cast<char*>(bytes.data()), bytes.size()}}});
+        return journal.Commit(changes);
+    }
+};
+
 // A journal names its files by their bytes chunk by chunk, and keeps that up to date as it is
 // emptied: files of more chunks than one, changed by commits in some of them and emptied, then
 // killed after one more commit and copied whole, are the journal's still; a chunk changed behind
@@ -333,26 +364,10 @@ TEST(JournalFiles, AJournalKeepsNamingItsFilesAcrossItsCheckpoints)
         const uint64_t chunk = 64 * 1024;
         for (const char* extension : dsformat::kExtensions)
             test::WriteFileBytes(folder / ("j" + std::string(extension)), std::string(3 * chunk, 'a'));
-        std::array<DSFile, 3> files;
-        DSJournal journal;
-        journal.SetPlace(folder.string(), "j");
-        ASSERT_TRUE(journal.Recover());
-        for (size_t i = 0; i < 3; ++i)
-            ASSERT_TRUE(files[i].Open((folder / ("j" + std::string(dsformat::kExtensions[i]))).string(),
-                                      DSFile::Disposition::OpenAlways, false));
-        journal.Attach(files[0], files[1], files[2]);
-        const auto commit = [&](size_t file, uint64_t offset, std::string bytes) {
-            std::array<DSFileChanges, 3> changes;
-            for (size_t i = 0; i < 3; ++i)
-                changes[i].file = &files[i];
-            uint64_t size = 0;
-            files[file].GetSize(size);
-            if (offset + bytes.size() > size) {
-                changes[file].setLength = true;
-                changes[file].newLength = offset + bytes.size();
-            }
-            changes[file].runs.push_back({offset, {{bytes.data(), bytes.size()}}});
-            EXPECT_EQ(journal.Commit(changes), DSJournal::Result::Committed);
+        Journaled at(folder);
+        std::array<DSFile, 3>& files = at.files;
+        const auto commit = [&](size_t file, uint64_t offset, const std::string& bytes) {
+            EXPECT_EQ(at.Commit(file, offset, bytes), DSJournal::Result::Committed);
         };
         commit(0, 10, "first");
         commit(2, 3 * chunk, std::string(DSJournal::kDirectBytes, 'g'));  // checkpointed first
@@ -365,7 +380,7 @@ TEST(JournalFiles, AJournalKeepsNamingItsFilesAcrossItsCheckpoints)
         for (size_t i = 0; i < 3; ++i)
             synced[i] = test::ReadFileBytes(files[i].Path());
         commit(0, chunk + 7, "last");
-        journal.Abandon();
+        at.journal.Abandon();
         for (size_t i = 0; i < 3; ++i) {
             const std::string path = files[i].Path();
             files[i].Close();
@@ -408,26 +423,15 @@ TEST(JournalFiles, AJournalBegunOnDigestsGivenNamesTheBytesTheyDescribe)
         ASSERT_TRUE(taken.Take((folder / "j").string(), {8192, 8192, 8192}));
         if (!fitting)
             test::WriteFileBytes(folder / "j.ndx", std::string(8192, 'a'));
-        std::array<DSFile, 3> files;
-        DSJournal journal;
-        journal.SetPlace(folder.string(), "j");
-        ASSERT_TRUE(journal.Recover());
-        for (size_t i = 0; i < 3; ++i)
-            ASSERT_TRUE(files[i].Open((folder / ("j" + std::string(dsformat::kExtensions[i]))).string(),
-                                      DSFile::Disposition::OpenAlways, false));
-        journal.Attach(files[0], files[1], files[2]);
-        journal.SetSeed(&taken.Chunks());
-        std::array<DSFileChanges, 3> changes;
-        for (size_t i = 0; i < 3; ++i)
-            changes[i].file = &files[i];
-        std::string run = "the commit";
-        changes[2].runs.push_back({100, {{run.data(), run.size()}}});
+        Journaled at(folder);
+        at.journal.SetSeed(&taken.Chunks());
+        const std::string run = "the commit";
         const std::string before = test::ReadFileBytes(folder / "j.dat");
-        ASSERT_EQ(journal.Commit(changes), DSJournal::Result::Committed);
-        journal.Abandon();
+        ASSERT_EQ(at.Commit(2, 100, run), DSJournal::Result::Committed);
+        at.journal.Abandon();
         for (size_t i = 0; i < 3; ++i) {
-            const std::string path = files[i].Path();
-            files[i].Close();
+            const std::string path = at.files[i].Path();
+            at.files[i].Close();
             if (i == 2)
                 test::WriteFileBytes(path, before);  // the run never reached the file
         }

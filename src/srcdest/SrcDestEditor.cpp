@@ -109,12 +109,14 @@ void CSrcDestEditor::BuildList()
         list_.SetCell(row, CDeviceListModel::kIndexColumn, device->deviceIndex < 0 ? "" : std::to_string(device->deviceIndex));
         list_.SetCell(row, CDeviceListModel::kName8Column, device->name8);
         list_.SetCell(row, CDeviceListModel::kName4Column, device->name4);
-        for (const CDeviceListModel::LevelColumn& column : list_.LevelColumns()) {
-            const int number = device->levels[static_cast<size_t>(column.level - 1)];
-            std::string text = source ? CDeviceListModel::SourceCellText(number) : std::to_string(number);
+        // The level columns follow the fixed ones in the order of LevelColumns.
+        int column = CDeviceListModel::kFirstLevelColumn;
+        for (const CDeviceListModel::LevelColumn& level : list_.LevelColumns()) {
+            const int number = device->levels[static_cast<size_t>(level.level - 1)];
             if (number < 0)
-                text = source ? "    " : "     ";
-            list_.SetCell(row, list_.ColumnOfLevel(column.level), text);
+                list_.SetCell(row, column++, source ? "    " : "     ");
+            else
+                list_.SetCell(row, column++, source ? CDeviceListModel::SourceCellText(number) : std::to_string(number));
         }
         if (const auto served = pools.find(device->deviceIndex); served != pools.end())
             MarkDestinationRow(row, served->second);

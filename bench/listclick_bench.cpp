@@ -25,7 +25,6 @@
 // minimum, median and maximum; the machine's load is printed before and after.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +42,7 @@
 #include <QTabBar>
 
 #include "BenchInstallation.h"
+#include "BenchNamespace.h"
 #include "BenchWindow.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
@@ -52,19 +52,15 @@
 #include "app/views/EditorRegistry.h"
 #include "app/views/VelkView.h"
 #include "controller/QX7Editor.h"
-#include "platform/Format.h"
 #include "srcdest/DeviceListCtrl.h"
 #include "srcdest/SrcDestEditor.h"
 #include "store/TsxDataStore.h"
-#include "support/NetworkNamespace.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using bench::Check;
 
-constexpr int kLevels = 16;
-constexpr int kPools = 4;
 const char* const kController = "QX MAIN";
 bench::StretchTimedApplication* application = nullptr;
 
@@ -80,37 +76,11 @@ bool RealWindow()
     return platform && std::string(platform) == "xcb";
 }
 
-// The controller's stored text as an installation of that size has it: 16 levels, the sources
-// and destinations, four tie-line pools, and tie pools and attributes on every eighth destination
-// (the marked and coloured cells of the list).
+// The controller's stored text as an installation of that size has it (bench::FillListController).
 std::string ControllerText(int rows)
 {
     CQX7Editor model;
-    for (int level = 1; level <= kLevels; ++level)
-        model.AddLevel({level, velk::Format("LEVEL%d", level), "Analog Video", 1, std::to_string(level % 4), "", 4095});
-    for (int pool = 0; pool < kPools; ++pool) {
-        poolentry& entry = *model.TiePools.GetPool(pool);
-        entry.index = pool + 1;
-        entry.name = velk::Format("POOL%d", pool + 1);
-        entry.fromDstLevels = 0xF << (4 * pool);
-        entry.toSrcLevels = 0xF << (4 * pool);
-        entry.capacity = 16;
-    }
-    for (int i = 0; i < rows; ++i) {
-        Check(model.Sources.AddDevice(bench::Device("SRC", i)) >= 0, "source");
-        Check(model.Destinations.AddDevice(bench::Device("DST", i)) >= 0, "destination");
-        if (i % 8 == 0) {
-            DestTiePool pools{i, DeviceDefinition::Unset()};
-            pools.values[0] = 1 + (i / 8) % kPools;
-            model.SetDestTiePool(pools);
-        }
-        if (i % 8 == 4) {
-            DestTiePool attributes{i, DeviceDefinition::Unset()};
-            attributes.values[static_cast<size_t>(i % kLevels)] = 1;
-            attributes.values[static_cast<size_t>((i + 5) % kLevels)] = 2;
-            model.SetDestAttributes(attributes);
-        }
-    }
+    bench::FillListController(model, rows);
     return model.RenderConfigText();
 }
 
@@ -282,27 +252,12 @@ void ListClick(benchmark::State& state)
     state.counters["cpu_ratio"] = clickCpu / readCpu;
 }
 
-double Min(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-}
-
-double Max(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    bench::SetBenchName("velk_listclick_bench");
-    // Before any thread starts: every thread after it is in the namespace too.
-    if (!velk::test::EnterOwnNetworkNamespace()) {
-        std::fprintf(stderr, "velk_listclick_bench: this machine refuses a network namespace\n");
+    if (!bench::BeginInOwnNetworkNamespace("velk_listclick_bench"))
         return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     bench::StretchTimedApplication app(argc, argv);
     application = &app;
     bench::PrintLoad("before");
@@ -317,8 +272,8 @@ int main(int argc, char** argv)
                     ->Iterations(1)
                     ->Repetitions(runs)
                     ->UseManualTime()
-                    ->ComputeStatistics("min", Min)
-                    ->ComputeStatistics("max", Max)
+                    ->ComputeStatistics("min", bench::Least)
+                    ->ComputeStatistics("max", bench::Most)
                     ->DisplayAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

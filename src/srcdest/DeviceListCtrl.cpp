@@ -124,8 +124,10 @@ std::vector<int> CDeviceListCtrl::WidestCells(const QFontMetrics& metrics) const
         const std::vector<std::string>& cells = list_.GetRow(row).cells;
         const size_t columns = std::min(cells.size(), widest.size());
         for (size_t column = CDeviceListModel::kIndexColumn; column < columns; ++column) {
-            const bool name = column == CDeviceListModel::kName8Column || column == CDeviceListModel::kName4Column;
-            const int width = name ? widths.Of(conftext::ShownName(cells[column])) : widths.Of(cells[column]);
+            // As ShownCell shows it, without a copy of a cell that is shown as it is.
+            const std::string& cell = cells[column];
+            const int width = CDeviceListModel::IsNameColumn(static_cast<int>(column)) ? widths.Of(conftext::ShownName(cell))
+                                                                                       : widths.Of(cell);
             widest[column] = std::max(widest[column], width);
         }
     }

@@ -91,7 +91,7 @@ const std::string& CDeviceListModel::Cell(int row, int column) const
 std::string CDeviceListModel::ShownCell(int row, int column) const
 {
     const std::string& cell = Cell(row, column);
-    if (column != kName8Column && column != kName4Column)
+    if (!IsNameColumn(column))
         return cell;
     return conftext::ShownName(cell);
 }

@@ -1,6 +1,7 @@
 // The panel benchmarks' shared set-up; see BenchInstallation.h.
 #include "BenchInstallation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <QApplication>
 
 #include "controller/QX7TextReader.h"
+#include "platform/Format.h"
 
 namespace fs = std::filesystem;
 
@@ -138,6 +140,60 @@ void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folde
         Check(controller.Destinations.AddDevice(Device("MON", i)) >= 0, "destination");
     }
     Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+}
+
+void FillListController(CQX7Editor& model, int devices)
+{
+    constexpr int kLevels = 16;
+    constexpr int kPools = 4;
+    for (int level = 1; level <= kLevels; ++level)
+        model.AddLevel({level, velk::Format("LEVEL%d", level), "Analog Video", 1, std::to_string(level % 4), "", 4095});
+    for (int pool = 0; pool < kPools; ++pool) {
+        poolentry& entry = *model.TiePools.GetPool(pool);
+        entry.index = pool + 1;
+        entry.name = velk::Format("POOL%d", pool + 1);
+        entry.fromDstLevels = 0xF << (4 * pool);
+        entry.toSrcLevels = 0xF << (4 * pool);
+        entry.capacity = 16;
+    }
+    const auto device = [](int i, const char* prefix, int levelStep) {
+        CSrcDestDeviceDef made;
+        made.deviceIndex = i;
+        made.name8 = velk::Format("%s%5d", prefix, i);
+        made.name4 = velk::Format("%c%3d", prefix[0], i % 1000);
+        made.inUse = 1;
+        made.levelCount = kLevels;
+        for (int level = 0; level < kLevels; ++level)
+            made.levels[static_cast<size_t>(level)] = (i * levelStep + level * 13) % 4000;
+        return made;
+    };
+    for (int i = 0; i < devices; ++i) {
+        Check(model.Sources.AddDevice(device(i, "SRC", 7)) >= 0, "source");
+        Check(model.Destinations.AddDevice(device(i, "DST", 11)) >= 0, "destination");
+        if (i % 8 == 0) {
+            DestTiePool pools;
+            pools.destIndex = i;
+            pools.values[0] = 1 + (i / 8) % kPools;
+            model.SetDestTiePool(pools);
+        }
+        if (i % 8 == 4) {
+            DestTiePool attributes;
+            attributes.destIndex = i;
+            attributes.values[static_cast<size_t>(i % kLevels)] = 1;
+            attributes.values[static_cast<size_t>((i + 5) % kLevels)] = 2;
+            model.SetDestAttributes(attributes);
+        }
+    }
+}
+
+double Least(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+double Most(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 void ReadControllerText(CTsxDataStore& store, const std::string& controller)

@@ -103,6 +103,16 @@ void FillGroupedCatalogue(CQX7Editor& controller, int devices, int groups);
 // every level but each third (2, 5, 8, ...), which it leaves unrouted.
 void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder, int devices, int groups);
 
+// The controller's configuration as the list benchmarks show it: 16 levels, `devices` sources
+// ("SRC    0"..) and destinations ("DST    0"..) routed on every level, four tie-line pools, and
+// tie pools and attributes on every eighth destination (the marked and coloured cells of the
+// Destinations list).
+void FillListController(CQX7Editor& model, int devices);
+
+// The least and the most of a benchmark's repetitions (statistics "min" and "max").
+double Least(const std::vector<double>& values);
+double Most(const std::vector<double>& values);
+
 // One read of a controller's stored text, the floor of the lists' clicks: the store's bytes
 // read and the text read into a model.
 void ReadControllerText(CTsxDataStore& store, const std::string& controller);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include <QApplication>
@@ -56,8 +57,20 @@ public:
         longest_ = {};
         pressed_ = {};
         lastWork_ = {};
+        pressedCpuMs_ = lastWorkCpuMs_ = 0;
     }
     double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+    // The window thread's processor time over the last click ClickUntilIdle timed: from the
+    // press taken to the end of the last stretch of work.
+    double ClickCpuMs() const { return std::max(0.0, lastWorkCpuMs_ - pressedCpuMs_); }
+
+    // The calling thread's processor time, in milliseconds.
+    static double ThreadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
 
     // As a person at the screen sees a click: from the moment the window's thread takes the
     // mouse press until it has been idle for the span given (a stretch under a millisecond, a
@@ -82,13 +95,18 @@ public:
         if (depth_ > 0)
             return Handle(receiver, event);
         const auto start = Clock::now();
-        if (event->type() == QEvent::MouseButtonPress && pressed_ == Clock::time_point{})
+        if (event->type() == QEvent::MouseButtonPress && pressed_ == Clock::time_point{}) {
             pressed_ = start;
+            pressedCpuMs_ = lastWorkCpuMs_ = ThreadCpuMs();
+        }
         const bool handled = Handle(receiver, event);
         const auto end = Clock::now();
         longest_ = std::max(longest_, end - start);
-        if (end - start >= std::chrono::milliseconds(1))
+        if (end - start >= std::chrono::milliseconds(1)) {
             lastWork_ = end;
+            if (pressed_ != Clock::time_point{})
+                lastWorkCpuMs_ = ThreadCpuMs();
+        }
         return handled;
     }
 
@@ -107,6 +125,8 @@ private:
     std::chrono::steady_clock::duration longest_{};
     Clock::time_point pressed_{};
     Clock::time_point lastWork_{};
+    double pressedCpuMs_ = 0;
+    double lastWorkCpuMs_ = 0;
 };
 
 // The refresh timer's tick posted, as its timer would deliver it, and the window's thread run

@@ -13,7 +13,6 @@
 // choose where), removed at the end.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +32,6 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
 #include "controller/QX7Editor.h"
-#include "platform/Format.h"
 #include "srcdest/DeviceListCtrl.h"
 #include "srcdest/SrcDestEditor.h"
 #include "store/TsxDataStore.h"
@@ -43,8 +41,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDevices = 2000;
-constexpr int kLevels = 16;
-constexpr int kPools = 4;
 const char* const kController = "QX MAIN";
 
 void Check(bool ok, const char* what)
@@ -55,51 +51,12 @@ void Check(bool ok, const char* what)
     }
 }
 
-CSrcDestDeviceDef Device(int i, const char* prefix, int levelStep)
-{
-    CSrcDestDeviceDef device;
-    device.deviceIndex = i;
-    device.name8 = velk::Format("%s%5d", prefix, i);
-    device.name4 = velk::Format("%c%3d", prefix[0], i % 1000);
-    device.inUse = 1;
-    device.levelCount = kLevels;
-    for (int level = 0; level < kLevels; ++level)
-        device.levels[static_cast<size_t>(level)] = (i * levelStep + level * 13) % 4000;
-    return device;
-}
-
-// The controller's configuration as an installation of that size has it: 16 levels, 2000
-// sources and 2000 destinations, four tie-line pools, and tie pools and attributes on every
-// eighth destination (the marked and coloured cells of the list).
+// The controller's configuration as an installation of that size has it (bench::FillListController).
 void StoreController(CTsxDataStore& store)
 {
     Check(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02") == 1, "controller");
     CQX7Editor model(EditorContext{&store, {}});
-    for (int level = 1; level <= kLevels; ++level)
-        model.AddLevel({level, velk::Format("LEVEL%d", level), "Analog Video", 1, std::to_string(level % 4), "", 4095});
-    for (int pool = 0; pool < kPools; ++pool) {
-        poolentry& entry = *model.TiePools.GetPool(pool);
-        entry.index = pool + 1;
-        entry.name = velk::Format("POOL%d", pool + 1);
-        entry.fromDstLevels = 0xF << (4 * pool);
-        entry.toSrcLevels = 0xF << (4 * pool);
-        entry.capacity = 16;
-    }
-    for (int i = 0; i < kDevices; ++i) {
-        Check(model.Sources.AddDevice(Device(i, "SRC", 7)) >= 0, "source");
-        Check(model.Destinations.AddDevice(Device(i, "DST", 11)) >= 0, "destination");
-        if (i % 8 == 0) {
-            DestTiePool pools{i, DeviceDefinition::Unset()};
-            pools.values[0] = 1 + (i / 8) % kPools;
-            model.SetDestTiePool(pools);
-        }
-        if (i % 8 == 4) {
-            DestTiePool attributes{i, DeviceDefinition::Unset()};
-            attributes.values[static_cast<size_t>(i % kLevels)] = 1;
-            attributes.values[static_cast<size_t>((i + 5) % kLevels)] = 2;
-            model.SetDestAttributes(attributes);
-        }
-    }
+    bench::FillListController(model, kDevices);
     Check(model.SaveToDataStore(kController) == 1, "controller store");
 }
 
@@ -178,16 +135,11 @@ private:
 
 std::unique_ptr<Installation> installation;
 
-double Fastest(const std::vector<double>& times)
-{
-    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
-}
-
 // One timed click a repetition, so that the fastest and the median click can be told.
 void Clicks(benchmark::internal::Benchmark* bench)
 {
     bench->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true);
-    bench->ComputeStatistics("min", Fastest);
+    bench->ComputeStatistics("min", bench::Least);
 }
 
 // From the System tab to the Destinations tab, filled and drawn.

@@ -143,6 +143,26 @@
 // From 2000 devices to 8000: unchanged 1.44 / 1.48, after one panel 1.20 / 1.22. The unchanged
 // save reads the document file once (98 kB at 2000, 392 kB at 8000); after one panel it still
 // reads the safety copy's whole .dir and .ndx to bind its document (0.30 / 1.19 MB).
+// Then, another day: a journal names its files by the digests of their bytes as they stood when
+// it began (DSJournalFiles), taken from the journal that wrote them last where one did (the
+// copy's journal at the first save after the open, a close's revert) and read where none did (the
+// store's journal at the first change after the open, about 95 MB of the page cache in 1 MiB
+// reads, only each block's head digested); a Save As into a folder that held no store does not
+// read back the store it has just built, nor the copy it makes of it; and the save that finds the
+// store damaged builds it anew, timed beside one read of the store's files and beside cp -a. The
+// program before and after run one after the other, two batches of three rounds (the Save As in both,
+// the others in one; load average 1.7 to 2.9, the cp -a reference 179 to 205 ms), fastest / median,
+// the range over the rounds:
+//   Save As / cp -a                before 1.97-2.30 / 2.00-2.34    after 1.68-2.02 / 1.70-2.06
+//   save rebuilding / one read     before 35.2-36.1 / 36.5-40.1    after 36.9-38.9 / 36.4-39.6
+//   save rebuilding / cp -a        before 3.26-3.47 / 3.55-3.66    after 3.40-3.64 / 3.40-3.59
+//   first save after the open      before 5.8-6.2 ms / 6.0-6.3     after 6.1-6.2 ms / 6.3-6.3
+//   close after one panel          before 41.8-43.5 ms / 43.4-46.0 after 40.8-43.8 ms / 42.1-46.4
+//   first change after the open    before 1.9-2.0 ms / 2.0-2.1     after 8.9-9.2 ms / 9.0-9.5
+// The first change after the open pays the digest of the store's files once (7 ms at 8000
+// devices); the changes after it cost what they did (1.2 to 1.6 ms). The rebuild (630 to 690 ms)
+// is the object walk of a Save As with the damaged store kept whole in the recovery backup
+// beside it.
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.
@@ -156,6 +176,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -235,6 +256,23 @@ public:
         Check(Doc().Store.WriteDeviceData(bench::LargeDeviceName(panel),
                                           bench::Configuration(panel, bench::kLargePanelBytes, version_)) == 1,
               "panel");
+    }
+
+    // A byte of the panel ChangePanel stored last changed in place in the store's data file, as
+    // another program would (a block the next save takes, not as the store wrote it).
+    void DamageLastPanel()
+    {
+        const int panel = version_ % bench::LargePanels(devices_);
+        const std::string bytes = bench::Configuration(panel, bench::kLargePanelBytes, version_);
+        const fs::path data = StoreFolder() / (std::string(CTsxDataStore::kStoreName) + ".dat");
+        std::ifstream in(data, std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = all.find(bytes.substr(0, 64));
+        Check(at != std::string::npos, "the panel in the data file");
+        const int fd = ::open(data.c_str(), O_WRONLY | O_CLOEXEC);
+        const char flipped = static_cast<char>(all[at + 500] ^ 0x20);
+        Check(fd >= 0 && ::pwrite(fd, &flipped, 1, static_cast<off_t>(at + 500)) == 1 && ::close(fd) == 0,
+              "damage the panel");
     }
 
 private:
@@ -453,6 +491,59 @@ void Document_saveAfterOnePanel(benchmark::State& state)
         io.Time(state, [&] { Check(at.Doc().OnSaveDocument(at.path) == 1, "save"); });
     }
     io.Report(state);
+}
+
+// Ctrl+S after one panel changed, the first since the document was opened: the safety copy's
+// journal begins, naming the copy's files by their bytes (DSJournalFiles).
+void Document_firstSaveAfterOpen(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Reopen();
+        at.ChangePanel();
+        state.ResumeTiming();
+        Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
+    }
+}
+
+// One panel's configuration changed, the first change since the document was opened: the store's
+// journal begins, naming the store's files by their bytes (DSJournalFiles), which it reads once.
+void Document_firstEditAfterOpen(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Reopen();
+        state.ResumeTiming();
+        at.ChangePanel();
+    }
+    at.Reopen();
+}
+
+// Ctrl+S after one panel changed, a byte of what it wrote changed since by another program: the
+// commit by what changed finds a block not as written and takes none; the store is weighed whole
+// against the safety copy, kept as found in a recovery backup, and built anew device by device
+// with that panel's last saved configuration; then the safety copy is made whole from it.
+void Document_saveRebuilding(benchmark::State& state)
+{
+    Installation& at = At();
+    const fs::path backups = at.Root() / "rebuild-backups";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(backups);
+        at.Reopen();
+        // After the open, which reads the settings file again.
+        at.app.Settings.BackupDirectory = backups.string();
+        at.ChangePanel();
+        at.DamageLastPanel();
+        Check(std::system("sync") == 0, "sync");
+        state.ResumeTiming();
+        Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
+    }
+    at.app.Settings.BackupDirectory.clear();
+    fs::remove_all(backups);
+    at.Reopen();
 }
 
 // The reference of the save after one panel changed: writing that panel's configuration.
@@ -721,6 +812,9 @@ BENCHMARK(Document_saveAfterOnePanel)->Apply(RunsAtLarge);
 BENCHMARK(Floor_writeOnePanel)->Apply(RunsAtLarge);
 BENCHMARK(Document_firstSave)->Apply(Runs);
 BENCHMARK(Document_saveAs)->Apply(Runs);
+BENCHMARK(Document_saveRebuilding)->Apply(Runs);
+BENCHMARK(Document_firstSaveAfterOpen)->Apply(Runs);
+BENCHMARK(Document_firstEditAfterOpen)->Apply(Runs);
 BENCHMARK(Floor_cpAndFsyncFolder)->Apply(Runs);
 BENCHMARK(Document_restore)->Apply(Runs);
 
@@ -784,6 +878,16 @@ int main(int argc, char** argv)
                                 "cp -a of the folder it writes and an fsync of each file"},
                                {"save as into a new folder", "Document_saveAs", "Floor_cpAndFsyncFolder",
                                 "cp -a of the folder it writes and an fsync of each file"},
+                               {"first save after the open, one panel changed", "Document_firstSaveAfterOpen",
+                                AtDevices("Document_saveAfterOnePanel", bench::kLargeDevices),
+                                "the saves after it (one panel changed)"},
+                               {"first change after the open, one panel", "Document_firstEditAfterOpen",
+                                AtDevices("Floor_writeOnePanel", bench::kLargeDevices),
+                                "the changes after it (one panel each)"},
+                               {"save that builds a damaged store anew", "Document_saveRebuilding", readOnce,
+                                "reading the store's files once"},
+                               {"save that builds a damaged store anew", "Document_saveRebuilding",
+                                "Floor_cpAndFsyncFolder", "cp -a of the document folder and an fsync of each file"},
                                {"restore of a backup", "Document_restore", "Floor_cpAndFsyncFolder",
                                 "cp -a of the document folder and an fsync of each file"},
                            });

@@ -65,6 +65,7 @@
 #include <QSettings>
 
 #include "BenchInstallation.h"
+#include "BenchNamespace.h"
 #include "BenchWindow.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
@@ -81,7 +82,6 @@
 #include "platform/Prompt.h"
 #include "srcdest/SrcDestEditor.h"
 #include "store/TsxDataStore.h"
-#include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
 #include "transfer/TSConnectorThread.h"
 
@@ -492,27 +492,12 @@ void Floor_readStoredText(benchmark::State& state)
         bench::ReadControllerText(at.Store(), kController);
 }
 
-double Min(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-}
-
-double Max(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    bench::SetBenchName("velk_rollcall_bench");
-    // Before any thread starts: every thread after it is in the namespace too.
-    if (!velk::test::EnterOwnNetworkNamespace()) {
-        std::fprintf(stderr, "velk_rollcall_bench: this machine refuses a network namespace\n");
+    if (!bench::BeginInOwnNetworkNamespace("velk_rollcall_bench"))
         return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     bench::StretchTimedApplication app(argc, argv);
     application = &app;
     bench::PrintLoad("before");
@@ -521,8 +506,8 @@ int main(int argc, char** argv)
         return bench->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(runs)
-            ->ComputeStatistics("min", Min)
-            ->ComputeStatistics("max", Max)
+            ->ComputeStatistics("min", bench::Least)
+            ->ComputeStatistics("max", bench::Most)
             ->DisplayAggregatesOnly(true);
     };
     const auto timed = [&repeated](benchmark::internal::Benchmark* bench) { return repeated(bench)->UseRealTime(); };

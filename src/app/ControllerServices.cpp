@@ -39,13 +39,19 @@ CatalogueListing CQX7ControllerServices::LoadCatalogue(const std::string& contro
     if (listing)
         return listing;  // the model read from these bytes was listed before
     const CSrcDestDeviceList& catalogue = destinations ? listedModel_->Destinations : listedModel_->Sources;
-    std::vector<CatalogueDevice> devices;
-    // By slot, so that a repeated index (a hand-edited text) lists every device once.
+    // By slot, so that a repeated index (a hand-edited text) lists every device once; the
+    // slots put in index order first, so that each device's texts are copied once.
+    std::vector<const CSrcDestDeviceDef*> used;
     for (int slot = 0; slot < catalogue.GetSize(); ++slot)
         if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot))
-            devices.push_back({device->deviceIndex, device->name8, device->description});
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const CatalogueDevice& a, const CatalogueDevice& b) { return a.deviceIndex < b.deviceIndex; });
+            used.push_back(device);
+    std::stable_sort(used.begin(), used.end(), [](const CSrcDestDeviceDef* a, const CSrcDestDeviceDef* b) {
+        return a->deviceIndex < b->deviceIndex;
+    });
+    std::vector<CatalogueDevice> devices;
+    devices.reserve(used.size());
+    for (const CSrcDestDeviceDef* device : used)
+        devices.push_back({device->deviceIndex, device->name8, device->description});
     listing = std::make_shared<const std::vector<CatalogueDevice>>(std::move(devices));
     return listing;
 }

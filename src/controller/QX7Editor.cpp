@@ -184,16 +184,16 @@ int CQX7Editor::GetFreeDeviceIndex(int which) const
 
 // --- destination tie pools and attributes ---
 
-const DestTiePool* CQX7Editor::FindRowByDestination(const std::vector<DestTiePool>& table, int destIndex)
+const DestTiePool* CQX7Editor::FindRowByDestination(const std::vector<DestTiePool>& table, int destIndex) const
 {
-    for (const DestTiePool& row : table) {
-        if (row.destIndex == destIndex)
-            return &row;
-    }
-    return nullptr;
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [destIndex](const DestTiePool& row) { return row.destIndex == destIndex; });
+    destRowsVisited_.fetch_add(static_cast<uint64_t>(found - table.begin()) + (found != table.end() ? 1 : 0),
+                               std::memory_order_relaxed);
+    return found != table.end() ? &*found : nullptr;
 }
 
-int CQX7Editor::CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row)
+int CQX7Editor::CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row) const
 {
     const DestTiePool* found = FindRowByDestination(table, destIndex);
     if (!found)
@@ -229,9 +229,8 @@ int CQX7Editor::HasDestTiePool(int destIndex) const
     return FindRowByDestination(destTiePools_, destIndex) ? 1 : 0;
 }
 
-void CQX7Editor::ForEachDestPoolLevel(int destIndex, const std::function<void(int, const poolentry&)>& visit) const
+void CQX7Editor::ForEachPoolLevel(const DestTiePool* row, const std::function<void(int, const poolentry&)>& visit) const
 {
-    const DestTiePool* row = FindRowByDestination(destTiePools_, destIndex);
     for (int32_t poolIndex : row ? row->values : DestTiePool().values) {
         const poolentry* pool = poolIndex == -1 ? nullptr : TiePools.FindPool(poolIndex);
         for (int level = 0; pool && level < kControllerLevels; ++level) {
@@ -241,15 +240,27 @@ void CQX7Editor::ForEachDestPoolLevel(int destIndex, const std::function<void(in
     }
 }
 
+std::array<int32_t, kControllerLevels> CQX7Editor::PoolsPerLevel(const DestTiePool* row) const
+{
+    std::array<int32_t, kControllerLevels> pools;
+    pools.fill(-1);
+    ForEachPoolLevel(row, [&pools](int level, const poolentry& pool) {
+        if (pools[level] == -1)
+            pools[level] = pool.index;
+    });
+    return pools;
+}
+
 void CQX7Editor::GetDestPoolNames(int destIndex, std::array<std::string, kControllerLevels>& names) const
 {
     names.fill("$");
-    if (!HasDestTiePool(destIndex)) {
+    const DestTiePool* row = FindRowByDestination(destTiePools_, destIndex);
+    if (!row) {
         names[0].assign(1, ' ');
         return;
     }
     // Earlier pools of the row win over later ones.
-    ForEachDestPoolLevel(destIndex, [&names](int level, const poolentry& pool) {
+    ForEachPoolLevel(row, [&names](int level, const poolentry& pool) {
         if (names[level] == "$")
             names[level] = pool.name;
     });
@@ -257,11 +268,18 @@ void CQX7Editor::GetDestPoolNames(int destIndex, std::array<std::string, kContro
 
 void CQX7Editor::GetDestPoolsPerLevel(int destIndex, std::array<int32_t, kControllerLevels>& pools) const
 {
-    pools.fill(-1);
-    ForEachDestPoolLevel(destIndex, [&pools](int level, const poolentry& pool) {
-        if (pools[level] == -1)
-            pools[level] = pool.index;
-    });
+    pools = PoolsPerLevel(FindRowByDestination(destTiePools_, destIndex));
+}
+
+std::unordered_map<int32_t, std::array<int32_t, kControllerLevels>> CQX7Editor::DestPoolsPerLevelByDestination() const
+{
+    std::unordered_map<int32_t, std::array<int32_t, kControllerLevels>> pools;
+    // The first row of a destination is its row, as for the look-up of one destination.
+    for (const DestTiePool& row : destTiePools_)
+        if (!pools.contains(row.destIndex))
+            pools.emplace(row.destIndex, PoolsPerLevel(&row));
+    destRowsVisited_.fetch_add(destTiePools_.size(), std::memory_order_relaxed);
+    return pools;
 }
 
 int CQX7Editor::SetDestAttributes(const DestTiePool& row)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "controller/ControllerCatalogue.h"
@@ -112,6 +114,12 @@ public:
     void GetDestPoolNames(int destIndex, std::array<std::string, kControllerLevels>& names) const;
     // The same with pool indexes, -1 for none.
     void GetDestPoolsPerLevel(int destIndex, std::array<int32_t, kControllerLevels>& pools) const;
+    // GetDestPoolsPerLevel of every destination that has a tie-pool row, by its index, made in
+    // one pass over the rows: a list of thousands of destinations marks its cells by it.
+    std::unordered_map<int32_t, std::array<int32_t, kControllerLevels>> DestPoolsPerLevelByDestination() const;
+    // The rows of the destination tables (tie pools, attributes) the look-ups by destination
+    // have visited so far: what finding a destination's rows costs, without a clock.
+    uint64_t DestRowsVisited() const { return destRowsVisited_.load(std::memory_order_relaxed); }
     const std::vector<DestTiePool>& GetDestTiePools() const { return destTiePools_; }
     std::vector<DestTiePool>& GetDestTiePools() { return destTiePools_; }
     // A destination's place in a pool the pool table lacks stays in the model, unwritten: the
@@ -266,11 +274,14 @@ private:
     bool ReadDependsOnState() const { return TieLines.GetSize() > 0; }
     void ApplyLevelEdits(CSrcDestDeviceList& catalogue);
     static int SetRowByDestination(std::vector<DestTiePool>& table, const DestTiePool& row);
-    static int CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row);
-    // Each level of each pool the destination's tie-pool row lists, in row order, that the
-    // pool's From (Dst levels) mask covers.
-    void ForEachDestPoolLevel(int destIndex, const std::function<void(int, const poolentry&)>& visit) const;
-    static const DestTiePool* FindRowByDestination(const std::vector<DestTiePool>& table, int destIndex);
+    int CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row) const;
+    // Each level of each pool a destination's tie-pool row (none: no row) lists, in row order,
+    // that the pool's From (Dst levels) mask covers.
+    void ForEachPoolLevel(const DestTiePool* row, const std::function<void(int, const poolentry&)>& visit) const;
+    // Per level, the first pool of the row that covers it; -1 for none.
+    std::array<int32_t, kControllerLevels> PoolsPerLevel(const DestTiePool* row) const;
+    // The first row of the destination, or nullptr: a walk of the table.
+    const DestTiePool* FindRowByDestination(const std::vector<DestTiePool>& table, int destIndex) const;
 
     std::vector<DestTiePool> destAttributes_;
     std::vector<DestTiePool> destTiePools_;
@@ -286,4 +297,6 @@ private:
     int32_t legacyDiscInputFlag_ = 0;
     int32_t maxTieLines_ = 0;
     int32_t maxSearch_ = 1;
+    // Counted by const look-ups, on a model that threads may share (one read from a stored text).
+    mutable std::atomic<uint64_t> destRowsVisited_{0};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+#include "controller/ConfigTextScanner.h"
 #include "srcdest/DeviceCellDelegate.h"
 #include "srcdest/DeviceListModel.h"
 #include "srcdest/DeviceListTable.h"
@@ -32,13 +34,13 @@ public:
             advance_[static_cast<size_t>(c)] = c < ' ' ? -1 : metrics.horizontalAdvance(QChar(c));
     }
 
-    int Of(const std::string& text) const
+    int Of(std::string_view text) const
     {
         int width = 0;
         for (const char c : text) {
             const auto code = static_cast<unsigned char>(c);
             if (code >= kChars || advance_[code] < 0)
-                return metrics_.horizontalAdvance(QString::fromStdString(text));
+                return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
             width += advance_[code];
         }
         return width;
@@ -77,7 +79,7 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
     const QFontMetrics metrics(font());
     const int rowHeight = metrics.height() + 4;
     table_->Reset(attributeLevels);
-    const CharWidths widths(metrics);
+    const std::vector<int> held = WidestCells(metrics);
     for (int column = 0; column < list_.ColumnCount(); ++column) {
         const QString title = QString::fromStdString(list_.ColumnTitle(column));
         int width = metrics.horizontalAdvance(title);
@@ -88,8 +90,8 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
         else if (column >= CDeviceListModel::kFirstLevelColumn)
             width = std::max(width, 36) + 10;
         // A column is never narrower than what it holds ("SALVOSV128" in a level column).
-        for (int row = 0; column != CDeviceListModel::kRowColumn && row < list_.RowCount(); ++row)
-            width = std::max(width, widths.Of(list_.ShownCell(row, column)));
+        if (column != CDeviceListModel::kRowColumn)
+            width = std::max(width, held[static_cast<size_t>(column)]);
         setColumnWidth(column, column == CDeviceListModel::kRowColumn ? 0 : width + kCellRoom);
         if (column == CDeviceListModel::kIndexColumn)
             SetColumnEditor(column, 2, 0, 4, kIndexChars, rowHeight);
@@ -110,6 +112,26 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
         selectionModel()->setCurrentIndex(model()->index(selection.front().top(), CDeviceListModel::kIndexColumn),
                                           QItemSelectionModel::NoUpdate);
     rebuilding_ = false;
+}
+
+std::vector<int> CDeviceListCtrl::WidestCells(const QFontMetrics& metrics) const
+{
+    // Row by row, each cell read where it is kept: a list of thousands of rows has every cell
+    // measured at each opening.
+    const CharWidths widths(metrics);
+    std::vector<int> widest(static_cast<size_t>(list_.ColumnCount()), 0);
+    for (int row = 0; row < list_.RowCount(); ++row) {
+        const std::vector<std::string>& cells = list_.GetRow(row).cells;
+        const size_t columns = std::min(cells.size(), widest.size());
+        for (size_t column = CDeviceListModel::kIndexColumn; column < columns; ++column) {
+            // As ShownCell shows it, without a copy of a cell that is shown as it is.
+            const std::string& cell = cells[column];
+            const int width = CDeviceListModel::IsNameColumn(static_cast<int>(column)) ? widths.Of(conftext::ShownName(cell))
+                                                                                       : widths.Of(cell);
+            widest[column] = std::max(widest[column], width);
+        }
+    }
+    return widest;
 }
 
 int CDeviceListCtrl::ColumnsWidth() const

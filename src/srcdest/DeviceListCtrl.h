@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QFontMetrics>
 #include <QPoint>
 
 #include "platform/TSListCtrl.h"
@@ -60,6 +61,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // Per column, the widest text its cells show.
+    std::vector<int> WidestCells(const QFontMetrics& metrics) const;
     void OnCellTextChanged(int packed, const QString& shownBefore);
     void TakeSelection();
 

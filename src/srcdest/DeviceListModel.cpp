@@ -91,16 +91,16 @@ const std::string& CDeviceListModel::Cell(int row, int column) const
 std::string CDeviceListModel::ShownCell(int row, int column) const
 {
     const std::string& cell = Cell(row, column);
-    if (column != kName8Column && column != kName4Column)
+    if (!IsNameColumn(column))
         return cell;
     return conftext::ShownName(cell);
 }
 
-void CDeviceListModel::SetCell(int row, int column, const std::string& text)
+void CDeviceListModel::SetCell(int row, int column, std::string text)
 {
     Row& r = rows_[static_cast<size_t>(row)];
     if (column >= 0 && column < static_cast<int>(r.cells.size()))
-        r.cells[static_cast<size_t>(column)] = text;
+        r.cells[static_cast<size_t>(column)] = std::move(text);
 }
 
 bool CDeviceListModel::IsMarked(int row, int column) const

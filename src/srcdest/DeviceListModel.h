@@ -82,7 +82,9 @@ public:
     // The cell as the list shows it: a name without the blanks that pad it to its width
     // ("CAM 2" for "CAM    2"); every other cell as it is.
     std::string ShownCell(int row, int column) const;
-    void SetCell(int row, int column, const std::string& text);
+    // The columns whose cells are shown without their padding.
+    static bool IsNameColumn(int column) { return column == kName8Column || column == kName4Column; }
+    void SetCell(int row, int column, std::string text);
     uint32_t ItemData(int row) const { return GetRow(row).itemData; }
     bool IsMarked(int row, int column) const;
     void SetMark(int row, int column, bool marked);

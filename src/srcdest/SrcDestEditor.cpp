@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "model/ConfNameFormatter.h"
 #include "controller/VButton.h"
@@ -86,6 +87,11 @@ void CSrcDestEditor::BuildList()
 
     const bool source = listType_ == CDeviceListModel::kSourceList;
     const CSrcDestDeviceList& catalogue = source ? model_->Sources : model_->Destinations;
+    // The pools that mark a destination's cells, for every destination at once: a look-up of
+    // each row's pools would walk the tie-pool rows once a row.
+    std::unordered_map<int32_t, std::array<int32_t, kControllerLevels>> pools;
+    if (!source)
+        pools = model_->DestPoolsPerLevelByDestination();
     for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
         const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
         if (!device || !device->inUse)
@@ -104,22 +110,22 @@ void CSrcDestEditor::BuildList()
         list_.SetCell(row, CDeviceListModel::kIndexColumn, device->deviceIndex < 0 ? "" : std::to_string(device->deviceIndex));
         list_.SetCell(row, CDeviceListModel::kName8Column, device->name8);
         list_.SetCell(row, CDeviceListModel::kName4Column, device->name4);
-        for (const CDeviceListModel::LevelColumn& column : list_.LevelColumns()) {
-            const int number = device->levels[static_cast<size_t>(column.level - 1)];
-            std::string text = source ? CDeviceListModel::SourceCellText(number) : std::to_string(number);
+        // The level columns follow the fixed ones in the order of LevelColumns.
+        int column = CDeviceListModel::kFirstLevelColumn;
+        for (const CDeviceListModel::LevelColumn& level : list_.LevelColumns()) {
+            const int number = device->levels[static_cast<size_t>(level.level - 1)];
             if (number < 0)
-                text = source ? "    " : "     ";
-            list_.SetCell(row, list_.ColumnOfLevel(column.level), text);
+                list_.SetCell(row, column++, source ? "    " : "     ");
+            else
+                list_.SetCell(row, column++, source ? CDeviceListModel::SourceCellText(number) : std::to_string(number));
         }
-        if (!source)
-            MarkDestinationRow(row, device->deviceIndex);
+        if (const auto served = pools.find(device->deviceIndex); served != pools.end())
+            MarkDestinationRow(row, served->second);
     }
 }
 
-void CSrcDestEditor::MarkDestinationRow(int row, int destIndex)
+void CSrcDestEditor::MarkDestinationRow(int row, const std::array<int32_t, kControllerLevels>& pools)
 {
-    std::array<int32_t, kControllerLevels> pools;
-    model_->GetDestPoolsPerLevel(destIndex, pools);
     for (const CDeviceListModel::LevelColumn& column : list_.LevelColumns())
         if (pools[static_cast<size_t>(column.level - 1)] >= 0)
             list_.SetMark(row, list_.ColumnOfLevel(column.level), true);

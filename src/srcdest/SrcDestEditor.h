@@ -229,7 +229,8 @@ private:
     int FillBlankIndex(int row, const CDeviceListModel::RecordsByName& records);
     // The decimal numbers of a row's level cells ("DISC" and the like give -1).
     std::array<int32_t, 16> DecimalLevels(int row) const;
-    void MarkDestinationRow(int row, int destIndex);
+    // The row's level cells marked where a pool serves the destination (its pools per level).
+    void MarkDestinationRow(int row, const std::array<int32_t, kControllerLevels>& pools);
     void RefreshView();
     void LayoutControls();
     void EnsureControls();

@@ -18,6 +18,8 @@ void DSChangeLog::Mark(const std::string& folder, const std::array<uint64_t, 3>&
     for (Ranges& ranges : changed_)
         ranges.clear();
     lengths_ = lengths;
+    marked_.reset();
+    now_.reset();
 }
 
 void DSChangeLog::Forget()
@@ -25,6 +27,17 @@ void DSChangeLog::Forget()
     folder_.clear();
     for (Ranges& ranges : changed_)
         ranges.clear();
+    marked_.reset();
+    now_.reset();
+}
+
+void DSChangeLog::KeepDigests(const std::string& folder, const DSJournalFiles::Digests& digests)
+{
+    if (folder_.empty() || FolderKey(folder) != folder_)
+        return;
+    now_ = digests;
+    if (Unchanged())
+        marked_ = digests;
 }
 
 bool DSChangeLog::Follows(const std::string& folder) const
@@ -47,6 +60,7 @@ void DSChangeLog::Wrote(const std::string& folder, int file, uint64_t offset, ui
         return;
     AddRange(changed_[static_cast<size_t>(file)], offset, offset + length);
     lengths_[file] = std::max(lengths_[file], offset + length);
+    now_.reset();
 }
 
 void DSChangeLog::Resized(const std::string& folder, int file, uint64_t length)
@@ -56,6 +70,8 @@ void DSChangeLog::Resized(const std::string& folder, int file, uint64_t length)
     // The bytes cut off are bytes the copy still has; those added are written as well.
     if (length < lengths_[file])
         AddRange(changed_[static_cast<size_t>(file)], length, lengths_[file]);
+    if (length != lengths_[file])
+        now_.reset();
     lengths_[file] = length;
 }
 

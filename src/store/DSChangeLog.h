@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "store/DSJournalFiles.h"
 
 // The bytes of one container's three files (".dir", ".ndx", ".dat", in the journal's order)
 // that changed since a mark: every run a commit wrote and every cut, as byte ranges, and the
@@ -37,6 +40,15 @@ public:
     void Wrote(const std::string& folder, int file, uint64_t offset, uint64_t length);
     void Resized(const std::string& folder, int file, uint64_t length);
 
+    // What the followed container's files hold, digested a chunk at a time (DSJournalFiles), as
+    // the journal that writes them took it: kept as they were at the mark where nothing had
+    // changed since, and as they stand now until the log hears of the next change. None where not
+    // known. A journal that begins on files whose digests are known takes them instead of reading
+    // the files (DSJournal::SetSeed).
+    void KeepDigests(const std::string& folder, const DSJournalFiles::Digests& digests);
+    const DSJournalFiles::Digests* MarkedDigests() const { return marked_ ? &*marked_ : nullptr; }
+    const DSJournalFiles::Digests* DigestsNow() const { return now_ ? &*now_ : nullptr; }
+
     // The folder as the log compares it: normal form, without a separator at its end.
     static std::string FolderKey(const std::string& folder);
     // Adds [begin, end) to the ranges, joining those it touches.
@@ -46,4 +58,6 @@ private:
     std::string folder_;  // its key; empty when nothing is followed
     std::array<Ranges, 3> changed_;
     std::array<uint64_t, 3> lengths_{};
+    std::optional<DSJournalFiles::Digests> marked_;
+    std::optional<DSJournalFiles::Digests> now_;
 };

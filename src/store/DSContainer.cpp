@@ -49,7 +49,7 @@ bool DSContainer::OpenFiles(const std::string& folder)
     return false;
 }
 
-bool DSContainer::OpenFilesToRead(const std::string& folder, std::string& problem, bool besideOpenStore)
+bool DSContainer::OpenFilesToRead(const std::string& folder, DSDamage& problem, bool besideOpenStore)
 {
     folder_ = folder;
     ForgetMarks();
@@ -59,11 +59,13 @@ bool DSContainer::OpenFilesToRead(const std::string& folder, std::string& proble
         return true;
     CloseFiles();
     // Which file, and why: one held open elsewhere can be read but not taken.
-    problem = "its files are in use";
+    problem.fault = DSDamage::Fault::FilesInUse;
     for (const char* extension : {".dir", ".ndx", ".dat"}) {
         const int fd = ::open((base + extension).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            problem = name_ + extension + " cannot be read: " + std::strerror(errno);
+            problem.fault = DSDamage::Fault::FileUnreadable;
+            problem.file = name_ + extension;
+            problem.error = errno;
             break;
         }
         ::close(fd);
@@ -262,9 +264,9 @@ bool DSContainer::SoundChain(const DSDirEntry& entry)
            CheckChain(entry, checkChain_, checkLinks_);
 }
 
-DSContainer::Survey DSContainer::SurveyFolder(const std::string& folder, const std::string& name, bool besideOpenStore)
+DSDamage DSContainer::SurveyFolder(const std::string& folder, const std::string& name, bool besideOpenStore)
 {
-    Survey survey;
+    DSDamage survey;
     const std::string base = folder + "/" + name;
     struct Expected {
         const char* extension;
@@ -275,30 +277,33 @@ DSContainer::Survey DSContainer::SurveyFolder(const std::string& folder, const s
         std::error_code error;
         const uint64_t size = std::filesystem::file_size(base + file.extension, error);
         if (error) {
-            survey.problem = name + file.extension + ": " + error.message();
+            survey.fault = DSDamage::Fault::FileMissing;
+            survey.file = name + file.extension;
+            survey.error = error.value();
             return survey;
         }
         // Opening a file shorter than its header would write one.
         if (size < file.header) {
-            survey.problem = name + file.extension + " is cut short";
+            survey.fault = DSDamage::Fault::CutShort;
+            survey.file = name + file.extension;
             return survey;
         }
     }
     if (!besideOpenStore && DSJournal::Waits(folder, name)) {
-        survey.problem = name + ".jnl waits to be finished";
+        survey.fault = DSDamage::Fault::JournalWaits;
         return survey;
     }
     DSContainer container(name, name);
-    if (!container.OpenFilesToRead(folder, survey.problem, besideOpenStore))
+    if (!container.OpenFilesToRead(folder, survey, besideOpenStore))
         return survey;
     container.ReadInFileOrder();
     if (!container.dir_.ChecksumHeld() || !container.index_.ChecksumHeld())
-        survey.problem = "its directory does not match its checksum";
+        survey.fault = DSDamage::Fault::Checksum;
     std::vector<int32_t> records;
     container.ListRecords(records);
     for (const int32_t record : records) {
         if (!container.IsRecordSound(record))
-            survey.damaged.emplace_back(container.dir_.EntryName(record));
+            survey.records.push_back({std::string(container.dir_.EntryName(record)), DSDamage::Kind::Unsound});
     }
     container.CloseFiles();
     return survey;
@@ -307,19 +312,10 @@ DSContainer::Survey DSContainer::SurveyFolder(const std::string& folder, const s
 bool DSContainer::CheckFolder(const std::string& folder, const std::string& name, std::string& problem,
                               const std::function<std::string(const std::string&)>& recordText, bool besideOpenStore)
 {
-    const Survey survey = SurveyFolder(folder, name, besideOpenStore);
-    problem = survey.problem;
-    if (problem.empty() && !survey.damaged.empty()) {
-        // Every damaged record named, each once (an object's records read as one configuration).
-        std::vector<std::string> texts;
-        std::unordered_set<std::string> named;
-        for (const std::string& record : survey.damaged) {
-            std::string text = recordText ? recordText(record) : "the record \"" + record + "\"";
-            if (named.insert(text).second)
-                texts.push_back(std::move(text));
-        }
-        problem = velk::ListInWords(texts) + (texts.size() == 1 ? " is damaged" : " are damaged");
-    }
+    const DSDamage survey = SurveyFolder(folder, name, besideOpenStore);
+    problem = survey.Text(name, [&recordText](const std::string& record) {
+        return recordText ? recordText(record) : "the record \"" + record + "\"";
+    });
     return survey.Sound();
 }
 
@@ -327,8 +323,11 @@ bool DSContainer::ReadFolder(const std::string& folder, const std::string& name,
                              const std::function<void(DSContainer&)>& read, std::string& problem)
 {
     DSContainer container(name, name);
-    if (!container.OpenFilesToRead(folder, problem))
+    DSDamage found;
+    if (!container.OpenFilesToRead(folder, found)) {
+        problem = found.FaultText(name);
         return false;
+    }
     read(container);
     container.CloseFiles();
     return true;
@@ -338,7 +337,7 @@ std::vector<std::string> DSContainer::MissingRecords(const std::string& folder, 
                                                      const std::vector<std::string>& records)
 {
     DSContainer container(name, name);
-    std::string problem;
+    DSDamage problem;
     if (!container.OpenFilesToRead(folder, problem))
         return records;
     std::vector<std::string> missing;
@@ -804,6 +803,34 @@ uint64_t DSContainer::RecordMark(int32_t index) const
 {
     const auto changed = marks_.find(index);
     return changed == marks_.end() ? marksFrom_ : changed->second;
+}
+
+std::vector<std::string> DSContainer::RecordsReaching(const std::array<std::map<uint64_t, uint64_t>, 3>& ranges) const
+{
+    const auto reaches = [&ranges](int file, uint64_t begin, uint64_t length) {
+        const std::map<uint64_t, uint64_t>& changed = ranges[static_cast<size_t>(file)];
+        auto it = changed.upper_bound(begin);
+        if (it != changed.begin() && std::prev(it)->second > begin)
+            return true;
+        return it != changed.end() && it->first < begin + length;
+    };
+    std::vector<std::string> reached;
+    std::vector<int32_t> blocks;
+    for (int32_t i = 0; i < dir_.Count(); ++i) {
+        DSDirEntry entry;
+        if (!dir_.IsUsedEntry(i) || !dir_.ReadEntry(i, entry))
+            continue;
+        bool touched = reaches(0, ds::kEntryHeaderSize + ds::kDirEntrySize * static_cast<uint64_t>(i), ds::kDirEntrySize) ||
+                       !IsBlock(entry.firstBlock) || !ReadChain(entry.firstBlock, &blocks);
+        for (size_t b = 0; !touched && b < blocks.size(); ++b) {
+            const auto block = static_cast<uint64_t>(blocks[b]);
+            touched = reaches(1, ds::kEntryHeaderSize + ds::kIndexEntrySize * block, ds::kIndexEntrySize) ||
+                      reaches(2, ds::kDataHeaderSize + ds::kBlockSize * block, ds::kBlockSize);
+        }
+        if (touched)
+            reached.emplace_back(dir_.EntryName(i));
+    }
+    return reached;
 }
 
 bool DSContainer::ListRecords(std::vector<int32_t>& indexes) const

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/DSDamage.h"
 #include "store/DSDataFile.h"
 #include "store/DSDirFile.h"
 #include "store/DSIndexFile.h"
@@ -142,20 +143,13 @@ public:
 
     // What a check of the container NAME in folder finds: its three files there with their
     // headers (a journal waiting there counts as a fault: finish it first), both checksums held,
-    // and every record sound. It reads the files without changing them. besideOpenStore: this
-    // process has the container open there (its journal holds only what its files hold already,
-    // each commit being taken into them): its files are read beside it, as they are on the disk.
-    struct Survey {
-        // What fails beyond the records: the files, their headers or their checksums; empty
-        // when they pass. The records are read whatever it says, where the files open.
-        std::string problem;
-        // The names of the records that are not sound, in directory order.
-        std::vector<std::string> damaged;
-        bool Sound() const { return problem.empty() && damaged.empty(); }
-    };
-    static Survey SurveyFolder(const std::string& folder, const std::string& name, bool besideOpenStore = false);
+    // and every record sound. It reads the files without changing them; the records are read
+    // whatever the checksums say, where the files open. besideOpenStore: this process has the
+    // container open there (its journal holds only what its files hold already, each commit
+    // being taken into them): its files are read beside it, as they are on the disk.
+    static DSDamage SurveyFolder(const std::string& folder, const std::string& name, bool besideOpenStore = false);
     // Whether the container NAME in folder is whole (SurveyFolder finds nothing). problem says
-    // what was found: what fails beyond the records, else every damaged record, each named by
+    // what was found, in the engineer's words (DSDamage::Text), each damaged record named by
     // recordText when given (what the record is to a person), else by its name in quotes.
     static bool CheckFolder(const std::string& folder, const std::string& name, std::string& problem,
                             const std::function<std::string(const std::string&)>& recordText = {},
@@ -181,6 +175,10 @@ public:
     // block they reach checked against its CRC. Reads those ranges alone: what a commit of a copy
     // by what changed takes.
     bool TakenAsWritten(const std::array<std::map<uint64_t, uint64_t>, 3>& ranges);
+    // The names of the records whose bytes these ranges (".dir", ".ndx", ".dat", as a change log
+    // holds them) reach: the record's directory entry, the index entries of its chain, or its
+    // blocks. A record whose chain cannot be followed is counted among them.
+    std::vector<std::string> RecordsReaching(const std::array<std::map<uint64_t, uint64_t>, 3>& ranges) const;
     // Whether the ".dir" file failed its checksum when read: some entry is not as written.
     // Nothing is refused for it; every record is checked as it is read, as ever.
     bool DirectoryDamaged() const { return !dir_.ChecksumHeld(); }
@@ -204,7 +202,7 @@ private:
     bool OpenFiles(const std::string& folder);
     // The same without write access, for a check that leaves the files as they are (a backup on
     // read-only media): no journal is replayed. When false, problem says why.
-    bool OpenFilesToRead(const std::string& folder, std::string& problem, bool besideOpenStore = false);
+    bool OpenFilesToRead(const std::string& folder, DSDamage& problem, bool besideOpenStore = false);
     void CloseFiles(Closing closing = Closing::Durable);
 
     void BeginBatch();

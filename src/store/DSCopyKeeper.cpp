@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include "store/DSChecksum.h"
+#include "store/DSContainer.h"
 #include "store/DSCopyDocument.h"
 #include "store/DSFileDigest.h"
+#include "store/DSReadOnlyFile.h"
 #include "store/DSFormat.h"
 
 namespace fs = std::filesystem;
@@ -36,10 +38,12 @@ constexpr size_t kSealSize = sizeof kSealMagic + 6 * kReadingSize + 4;
 // paired a close's identities with CRCs read at another moment; neither is believed by identity.
 constexpr size_t kIdsOnlySealSize = sizeof kSealMagic + 6 * kIdSize + 4;
 constexpr size_t kPairedCrcSealSize = kIdsOnlySealSize + 3 * 4;
-// A seal of two that fail their checks alike carries what they fail, behind the readings: its
-// length (4) and its text, so a seal of two that pass is the plain one.
+// A seal may carry more behind the readings: its length (4), then what it carries. This make's
+// seals carry kNotesMark, whether the copy was the last save, and what is known against the two
+// (DSDamage::Encode); a seal of the earlier make, what two that fail their checks alike fail, in
+// the engineer's words (so a seal of two that passed was the plain one).
 constexpr size_t kDamageLengthSize = 4;
-constexpr size_t kMostDamage = 4096;
+constexpr char kNotesMark = '\x02';
 // How many times (a millisecond apart) a seal waits for the file system's clock to move on.
 constexpr int kSealTries = 200;
 
@@ -48,49 +52,9 @@ std::string FilePath(const std::string& folder, const std::string& name, int fil
     return folder + "/" + name + kExtensions[file];
 }
 
-// A file opened to read, without holding it: the container that holds it may be open.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadOnlyFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    bool IsOpen() const { return fd_ >= 0; }
-    bool Length(uint64_t& length) const
-    {
-        struct stat status {};
-        if (fd_ < 0 || ::fstat(fd_, &status) != 0)
-            return false;
-        length = static_cast<uint64_t>(status.st_size);
-        return true;
-    }
-    bool ReadAll(uint64_t offset, uint8_t* buffer, size_t count) const
-    {
-        while (count > 0) {
-            const ssize_t n = ::pread(fd_, buffer, count, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            buffer += n;
-            offset += static_cast<uint64_t>(n);
-            count -= static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-private:
-    int fd_;
-};
-
 std::optional<std::string> ReadUnheld(const std::string& path)
 {
-    ReadOnlyFile file(path);
+    DSReadOnlyFile file(path);
     uint64_t length = 0;
     if (!file.IsOpen() || !file.Length(length))
         return std::nullopt;
@@ -172,12 +136,12 @@ bool DSCopyKeeper::Identify(const std::string& folder, const std::string& name, 
 }
 
 bool DSCopyKeeper::MarkEqual(const std::string& folder, const std::string& copyFolder, const std::string& name,
-                             std::string damage)
+                             DSDamage damage)
 {
     Release();
     marked_ = false;
     log_.Forget();
-    damage_.clear();
+    damage_ = {};
     Ids ids;
     Ids copyIds;
     if (!Identify(folder, name, ids) || !Identify(copyFolder, name, copyIds))
@@ -196,20 +160,35 @@ bool DSCopyKeeper::MarkEqual(const std::string& folder, const std::string& copyF
     copyLengths_ = lengths;
     log_.Mark(folder_, lengths);
     marked_ = true;
+    copyAsMarked_ = true;
     damage_ = std::move(damage);
     return true;
 }
 
-std::string DSCopyKeeper::Damage(const std::string& folder, const std::string& copyFolder) const
+DSDamage DSCopyKeeper::Damage(const std::string& folder, const std::string& copyFolder) const
 {
     const bool ours = marked_ && DSChangeLog::FolderKey(folder) == folder_ && DSChangeLog::FolderKey(copyFolder) == copyFolder_;
-    return ours ? damage_ : std::string();
+    return ours ? damage_ : DSDamage();
 }
 
-void DSCopyKeeper::SetDamage(const std::string& folder, const std::string& copyFolder, std::string damage)
+void DSCopyKeeper::SetDamage(const std::string& folder, const std::string& copyFolder, DSDamage damage)
 {
     if (marked_ && DSChangeLog::FolderKey(folder) == folder_ && DSChangeLog::FolderKey(copyFolder) == copyFolder_)
         damage_ = std::move(damage);
+}
+
+bool DSCopyKeeper::FollowsContainer(const std::string& folder, const std::string& name) const
+{
+    if (!marked_ || name != name_ || DSChangeLog::FolderKey(folder) != folder_ || !log_.Follows(folder_))
+        return false;
+    Ids ids;
+    if (!Identify(folder_, name_, ids))
+        return false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!SameFile(ids[i], ids_[i]) || ids[i].length != log_.Lengths()[i])
+            return false;
+    }
+    return true;
 }
 
 bool DSCopyKeeper::StillAsMarked(const std::string& folder, const std::string& copyFolder, const std::string& name) const
@@ -242,6 +221,8 @@ bool DSCopyKeeper::OpenCopy()
         return true;
     copyOpen_ = OpenForCommits(copyFolder_, name_, copyFiles_, copyJournal_);
     SayKeptAside(copyJournal_);
+    // The copy untouched since the mark holds the bytes the container held then.
+    copyJournal_.SetSeed(copyAsMarked_ ? log_.MarkedDigests() : nullptr);
     return copyOpen_;
 }
 
@@ -280,7 +261,7 @@ bool DSCopyKeeper::TakeRanges(const std::string& source, const std::array<uint64
     for (size_t i = 0; i < 3; ++i) {
         const uint64_t length = sourceLengths[i];
         uint64_t targetLength = 0;
-        ReadOnlyFile file(FilePath(source, name, static_cast<int>(i)));
+        DSReadOnlyFile file(FilePath(source, name, static_cast<int>(i)));
         uint64_t actual = 0;
         if (!file.Length(actual) || actual != length || !targetFiles[i].GetSize(targetLength))
             return false;
@@ -331,8 +312,7 @@ void DSCopyKeeper::SayKeptAside(DSJournal& journal) const
         sink_(kept);
 }
 
-bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name,
-                                  bool ownedOnly)
+bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name)
 {
     const auto ours = [&name](const std::string& file) {
         for (const char* extension : kExtensions) {
@@ -342,8 +322,8 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
         return file == name + ".jnl" || file == SealName(name) || file == SealName(name) + velk::working::kStagedSuffix ||
                DSCopyDocument::IsOurs(file, name);
     };
-    // What this step leaves alone: taken elsewhere, or (ownedOnly) a person's.
-    const auto leftAlone = [&](const std::string& file) { return ours(file) || (ownedOnly && !OwnsFile(file, name)); };
+    // What this step leaves alone: taken elsewhere, or a person's.
+    const auto leftAlone = [&](const std::string& file) { return ours(file) || !OwnsFile(file, name); };
     std::error_code error;
     std::vector<std::string> names;
     for (fs::directory_iterator it(source, error); !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -402,6 +382,7 @@ bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copy
             return false;
         }
         copyLengths_ = lengths;
+        copyAsMarked_ = false;
         log_.Mark(folder_, copyLengths_);
         // The copy's files as this commit left them, to tell any later write by another from ours.
         if (!Identify(copyFolder_, name_, copyIds_)) {
@@ -419,7 +400,8 @@ bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copy
         // another put there without its binding is no save's, and is found so when read).
         return false;
     }
-    return TakeOtherFiles(folder_, copyFolder_, name_, false);
+    // Only what the store owns: what a person put in either folder stays there.
+    return TakeOtherFiles(folder_, copyFolder_, name_);
 }
 
 bool DSCopyKeeper::OpenCopyIfMarked(const std::string& folder, const std::string& copyFolder, const std::string& name)
@@ -445,6 +427,8 @@ bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string&
         std::array<DSFile, 3> files;
         DSJournal journal;
         const bool opened = OpenForCommits(folder_, name_, files, journal);
+        // The container's files as its own journal left them at its close.
+        journal.SetSeed(log_.DigestsNow());
         SayKeptAside(journal);
         const bool reverted =
             opened && TakeRanges(copyFolder_, copyLengths_, log_.Changed(), name_, files, journal, {});
@@ -458,7 +442,7 @@ bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string&
         }
         log_.Mark(folder_, copyLengths_);
     }
-    return TakeOtherFiles(copyFolder_, folder_, name_, true);
+    return TakeOtherFiles(copyFolder_, folder_, name_);
 }
 
 namespace {
@@ -596,9 +580,29 @@ bool DSCopyKeeper::ReadEqual(const std::string& folder, const std::string& copyF
 }
 
 std::optional<DSCopyKeeper::Sealed> DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder,
-                                                       const std::string& name)
+                                                       const std::string& name, const DSDamage* damage)
 {
     Release();
+    const std::string path = copyFolder + "/" + SealName(name);
+    const std::string staged = path + velk::working::kStagedSuffix;
+    Ids ids;
+    Ids copyIds;
+    std::array<Reading, 6> now{};
+    // A copy that lacks a file is none a close vouches for, but a close left it: sealed with no
+    // readings, it is found changed since (Stale) rather than taken for a run's that died.
+    std::error_code error;
+    if (!Identify(copyFolder, name, copyIds) && fs::is_directory(copyFolder, error)) {
+        const std::string notes = std::string(1, kNotesMark) + '\x00' + DSDamage().Encode();
+        std::vector<uint8_t> seal(kSealSize + kDamageLengthSize + notes.size());
+        std::memcpy(seal.data(), kSealMagic, sizeof kSealMagic);
+        PutBE32(seal.data() + kSealSize - 4, static_cast<uint32_t>(notes.size()));
+        std::memcpy(seal.data() + kSealSize - 4 + kDamageLengthSize, notes.data(), notes.size());
+        PutBE32(seal.data() + seal.size() - 4, Crc32(seal.data(), seal.size() - 4));
+        ClockProbe out(staged);
+        if (!out.Publish(seal.data(), seal.size(), path, copyFolder))
+            return std::nullopt;
+        return Sealed::Apart;
+    }
     // The bytes sealed must be on disk before the seal says so (a whole copy is not synced).
     for (const std::string* place : {&folder, &copyFolder}) {
         for (int i = 0; i < 3; ++i) {
@@ -607,36 +611,33 @@ std::optional<DSCopyKeeper::Sealed> DSCopyKeeper::Seal(const std::string& folder
                 return std::nullopt;
         }
     }
-    Ids ids;
-    Ids copyIds;
     if (!Identify(folder, name, ids) || !Identify(copyFolder, name, copyIds))
         return std::nullopt;
-    const std::string path = copyFolder + "/" + SealName(name);
-    const std::string staged = path + velk::working::kStagedSuffix;
-    std::array<Reading, 6> now;
     if (!ReadNow(folder, copyFolder, name, ids, copyIds, staged, now))
         return std::nullopt;
     const bool equal = SameBytes(now);
+    // Whether the copy is the last save this keeper knew (its own, as it left it), which the next
+    // open's words may call it, whether the store beside it holds the same or not.
+    const bool lastSave = marked_ && DSChangeLog::FolderKey(copyFolder) == copyFolder_ && copyIds == copyIds_;
     if (!equal && marked_ && DSChangeLog::FolderKey(folder) == folder_) {
         marked_ = false;
         log_.Forget();
     }
     // Two that hold the same bytes and fail their checks alike say so to the next open, which
     // would otherwise take them for whole unread.
-    const std::string damage =
-        equal ? Damage(folder, copyFolder).substr(0, kMostDamage) : std::string();
-    std::vector<uint8_t> seal(kSealSize + (damage.empty() ? 0 : kDamageLengthSize + damage.size()));
+    const std::string notes =
+        std::string(1, kNotesMark) + (lastSave ? '\x01' : '\x00') +
+        (equal ? (damage ? *damage : Damage(folder, copyFolder)) : DSDamage()).Encode();
+    std::vector<uint8_t> seal(kSealSize + kDamageLengthSize + notes.size());
     std::memcpy(seal.data(), kSealMagic, sizeof kSealMagic);
     for (size_t i = 0; i < 6; ++i) {
         uint8_t* at = seal.data() + sizeof kSealMagic + kReadingSize * i;
         PutId(at, now[i].id);
         PutBE32(at + kIdSize, now[i].crc);
     }
-    if (!damage.empty()) {
-        uint8_t* at = seal.data() + kSealSize - 4;
-        PutBE32(at, static_cast<uint32_t>(damage.size()));
-        std::memcpy(at + kDamageLengthSize, damage.data(), damage.size());
-    }
+    uint8_t* at = seal.data() + kSealSize - 4;
+    PutBE32(at, static_cast<uint32_t>(notes.size()));
+    std::memcpy(at + kDamageLengthSize, notes.data(), notes.size());
     PutBE32(seal.data() + seal.size() - 4, Crc32(seal.data(), seal.size() - 4));
     ClockProbe out(staged);
     if (!out.Publish(seal.data(), seal.size(), path, copyFolder))
@@ -675,9 +676,21 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
         return SealFound::None;
     if (std::memcmp(seal, kSealMagic, sizeof kSealMagic) != 0 || GetBE32(seal + size - 4) != Crc32(seal, size - 4))
         return SealFound::None;
-    const std::string damage =
+    const std::string notes =
         withDamage ? std::string(bytes->data() + kSealSize - 4 + kDamageLengthSize, size - kSealSize - kDamageLengthSize)
                    : std::string();
+    // This make's notes; or an earlier make's words of the damage alone (read below, once the
+    // copy is found as sealed: it holds what the two failed).
+    std::optional<DSDamage> damage = DSDamage();
+    sealedCopyWasLastSave_ = false;
+    if (notes.size() >= 2 && notes[0] == kNotesMark) {
+        sealedCopyWasLastSave_ = notes[1] != 0;
+        damage = DSDamage::Decode(std::string_view(notes).substr(2));
+        if (!damage)
+            return SealFound::None;
+    } else if (!notes.empty()) {
+        damage.reset();
+    }
     std::array<SealedFile, 6> sealed;
     for (size_t i = 0; i < 6; ++i) {
         if (size == kSealSize || withDamage) {
@@ -729,7 +742,10 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
         found[i] = sealed[i].reading;
     if (!SameBytes(found))
         return SealFound::Apart;
-    if (!MarkEqual(folder, copyFolder, name, damage))
+    // Sealed in words by an earlier make: what the two fail is read of the copy, as sealed.
+    if (!damage)
+        damage = DSContainer::SurveyFolder(copyFolder, name).Checked();
+    if (!MarkEqual(folder, copyFolder, name, *damage))
         return SealFound::Stale;
     // What the close read stays known while the files are those it read.
     readFolder_ = DSChangeLog::FolderKey(folder);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "store/DSChangeLog.h"
+#include "store/DSDamage.h"
 #include "store/DSFile.h"
 #include "store/DSJournal.h"
 #include "store/WorkingNames.h"
@@ -20,7 +21,8 @@
 // DSSetChangeLog). Then:
 //  - UpdateCopy brings the copy to the container's committed bytes over what changed, as one
 //    commit of the copy's own journal (the copy's files stay held for the next update), and
-//    the folder's other files that differ after it;
+//    the folder's other files the store owns that differ after it (what a person put in either
+//    folder stays where it is);
 //  - RevertContainer brings the container (closed) back to the copy's bytes the same way, as
 //    one commit of the container's journal;
 //  - ReadEqual tells whether the two hold the same bytes by what was read of them, and Seal
@@ -58,14 +60,19 @@ public:
     // The container in folder (closed, or its journal empty) and the copy in copyFolder hold
     // the same bytes now. False when their files cannot be looked at (nothing is marked then).
     // damage: what the two fail of their checks (a whole copy made of a container that fails
-    // them), empty when they pass; kept while they stay marked, and sealed with them.
+    // them), or what a revert record by record could not give the container; none when
+    // nothing; kept while they stay marked, and sealed with them.
     bool MarkEqual(const std::string& folder, const std::string& copyFolder, const std::string& name,
-                   std::string damage = {});
+                   DSDamage damage = {});
     // What the two marked equal fail of their checks, as last told (MarkEqual, SetDamage, or the
     // seal an open took); empty when they pass, or when the two are not the ones marked.
-    std::string Damage(const std::string& folder, const std::string& copyFolder) const;
-    // The two marked equal found to fail their checks so, or (empty) to pass them now.
-    void SetDamage(const std::string& folder, const std::string& copyFolder, std::string damage);
+    DSDamage Damage(const std::string& folder, const std::string& copyFolder) const;
+    // The two marked equal found to fail their checks so, or (none) to pass them now.
+    void SetDamage(const std::string& folder, const std::string& copyFolder, DSDamage damage);
+    // Whether the container is still the one marked, whatever became of the copy since: its files
+    // the very ones, as long as the log says, so that it holds the bytes marked but for the
+    // changes the log holds.
+    bool FollowsContainer(const std::string& folder, const std::string& name) const;
     // Whether the two are known to hold the same bytes now: marked equal, and nothing changed since
     // that the log does not hold (the copy's files the very files marked, the container's those
     // marked with the lengths the log says), the log holding no change.
@@ -91,14 +98,20 @@ public:
     // replace or read the copy whole comes after this.
     void Release();
     // Both closed: the seal written beside the copy, durable, with the readings of the six files
-    // (ReadEqual's), and what the two fail of their checks where they are marked equal and
-    // hold the same bytes (Damage). Equal: the two hold the same bytes (still marked equal where
-    // they were).
+    // (ReadEqual's), what is known against the two where they are marked equal and hold the
+    // same bytes (Damage), and whether the copy is the one this keeper made or found whole and
+    // nothing wrote since (the last save). Equal: the two hold the same bytes (still marked
+    // equal where they were).
     // Apart: they differ, and the seal says so, so that the next open asks about the two instead
     // of taking the copy for a leftover. None when a file could not be read or a step failed
     // (nothing written).
+    // damage (when given) is what the seal carries in place of Damage's: the folders may be ones
+    // this keeper no longer follows (the one a Save As left). A copy missing one of its files gets
+    // a seal too, with no readings: it says a close left the copy so, and the next open finds it
+    // Stale, not a leftover of a run that died.
     enum class Sealed { Equal, Apart };
-    std::optional<Sealed> Seal(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    std::optional<Sealed> Seal(const std::string& folder, const std::string& copyFolder, const std::string& name,
+                               const DSDamage* damage = nullptr);
     enum class SealFound { None, Matches, Apart, Stale, StoreChanged };
     // The seal left beside the copy, taken away (durably) whatever it says. Matches: both as
     // sealed and sealed equal: the two are marked equal, with the damage sealed with them
@@ -112,6 +125,8 @@ public:
     // is no longer true (a question about the copy answered and carried out).
     SealFound TakeSeal(const std::string& folder, const std::string& copyFolder, const std::string& name,
                        bool leaveOnDisk = false);
+    // Whether the seal TakeSeal last found said its copy was the last save the close knew.
+    bool SealedCopyWasLastSave() const { return sealedCopyWasLastSave_; }
 
     // Removes the copy's folder: set aside under another name first, so that a removal cut
     // short never leaves part of a copy where the copy was. Follows the copy no more.
@@ -168,11 +183,9 @@ private:
                            const std::array<DSChangeLog::Ranges, 3>& ranges, const std::string& name,
                            std::array<DSFile, 3>& targetFiles, DSJournal& targetJournal,
                            const BeforeCommit& beforeCommit);
-    // The folder's files other than the container's, its journal and the seal, made the same
-    // in the target folder: all of them (False when the folder holds a folder of its own), or
-    // with ownedOnly those the store owns, every other file and folder left as it is.
-    static bool TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name,
-                               bool ownedOnly);
+    // The folder's files the store owns other than the container's, its journal and the seal (the
+    // version file), made the same in the target folder; every other file and folder left as it is.
+    static bool TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name);
     // Says the journal's kept-aside notice, if any.
     void SayKeptAside(DSJournal& journal) const;
 
@@ -185,7 +198,8 @@ private:
     Ids ids_{};                          // the container's files as marked
     Ids copyIds_{};                      // the copy's files
     std::array<uint64_t, 3> copyLengths_{};
-    std::string damage_;  // what the two marked fail of their checks
+    DSDamage damage_;  // what is known against the two marked
+    bool sealedCopyWasLastSave_ = false;
     // The last reading of each of the six files of readFolder_ and readCopyFolder_ (the
     // container's three, then the copy's): from the seal an open found (where the file is still
     // the one sealed), or read since. One whose file has another identity now counts for
@@ -197,4 +211,6 @@ private:
     std::array<DSFile, 3> copyFiles_;
     DSJournal copyJournal_;
     bool copyOpen_ = false;
+    // The copy's files hold the bytes they held when marked: no update took anything into them since.
+    bool copyAsMarked_ = false;
 };

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
@@ -17,12 +19,15 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'E', 'L', 'K', 'J', 'N', 'L', '2'};
-// The earlier make's header, which names no files, and what every make's begins with.
+constexpr char kMagic[8] = {'V', 'E', 'L', 'K', 'J', 'N', 'L', '3'};
+// The second make's header, which names its files by inode number and birth time alone; the
+// first make's, which names no files; and what every make's begins with.
+constexpr char kInodeMagic[8] = {'V', 'E', 'L', 'K', 'J', 'N', 'L', '2'};
 constexpr char kEarlierMagic[8] = {'V', 'E', 'L', 'K', 'J', 'N', 'L', '1'};
 constexpr size_t kMakePrefix = 7;
 constexpr uint64_t kEarlierHeaderSize = 64;
-constexpr size_t kHeaderCrcAt = 88;
+constexpr size_t kFixedCrcAt = 112;
+constexpr size_t kInodeHeaderCrcAt = 88;
 constexpr size_t kEarlierHeaderCrcAt = 40;
 constexpr size_t kRecordHeadSize = 24;
 constexpr size_t kRunHeadSize = 13;
@@ -128,42 +133,161 @@ namespace {
 // What a file at a journal's name is, by its header.
 enum class Header {
     Torn,        // of ours, cut short or failing its CRC, or no more than the start of one
-    Earlier,     // of the earlier make, which names no files
-    Current,     // of this make: it names the files it was written for
+    Earlier,     // of the first make, which names no files
+    Inodes,      // of the second make: it names its files by inode number and birth time
+    Current,     // of this make: it names its files by their bytes, and by inode and birth time
     UnknownMake,
     NoJournal,
 };
 
-Header HeaderOf(const uint8_t* header, uint64_t size)
+// A header as read: its make, where its records begin, and what it names.
+struct ReadHeader {
+    Header make = Header::NoJournal;
+    uint64_t start = 0;
+    uint64_t salt = 0;
+    std::array<uint64_t, 3> lengths{};
+    std::array<uint64_t, 3> inodes{};
+    std::array<int64_t, 3> born{};
+    DSJournalFiles::Digests digests;
+};
+
+ReadHeader HeaderOf(const uint8_t* header, uint64_t size)
 {
+    ReadHeader read;
     const auto is = [&](const char (&magic)[8]) { return size >= 8 && std::memcmp(header, magic, 8) == 0; };
-    if (is(kMagic))
-        return size < DSJournal::kHeaderSize || Get32(header + kHeaderCrcAt) != Crc32(header, kHeaderCrcAt)
-                   ? Header::Torn
-                   : Header::Current;
-    if (is(kEarlierMagic))
-        return size < kEarlierHeaderSize || Get32(header + kEarlierHeaderCrcAt) != Crc32(header, kEarlierHeaderCrcAt)
-                   ? Header::Torn
-                   : Header::Earlier;
+    const auto names = [&] {
+        read.salt = GetBE64(header + 8);
+        for (size_t i = 0; i < 3; ++i) {
+            read.lengths[i] = GetBE64(header + 16 + 8 * i);
+            read.inodes[i] = GetBE64(header + 40 + 8 * i);
+            read.born[i] = static_cast<int64_t>(GetBE64(header + 64 + 8 * i));
+        }
+    };
+    if (is(kMagic)) {
+        read.make = Header::Torn;
+        if (size < DSJournal::kFixedHeaderSize || Get32(header + kFixedCrcAt) != Crc32(header, kFixedCrcAt))
+            return read;
+        uint64_t chunks = 0;
+        for (size_t i = 0; i < 3; ++i)
+            chunks += Get32(header + 88 + 4 * i);
+        const uint64_t whole = DSJournal::kFixedHeaderSize + 4 * chunks + 4;
+        if (size < whole || Get32(header + whole - 4) != Crc32(header, static_cast<size_t>(whole - 4)))
+            return read;
+        names();
+        const uint8_t* at = header + DSJournal::kFixedHeaderSize;
+        for (size_t i = 0; i < 3; ++i) {
+            read.digests.chunkBytes[i] = Get32(header + 100 + 4 * i);
+            read.digests.chunks[i].resize(Get32(header + 88 + 4 * i));
+            for (uint32_t& digest : read.digests.chunks[i]) {
+                digest = Get32(at);
+                at += 4;
+            }
+        }
+        read.make = Header::Current;
+        read.start = whole;
+        return read;
+    }
+    if (is(kInodeMagic)) {
+        const bool whole = size >= DSJournal::kInodeHeaderSize &&
+                           Get32(header + kInodeHeaderCrcAt) == Crc32(header, kInodeHeaderCrcAt);
+        read.make = whole ? Header::Inodes : Header::Torn;
+        read.start = DSJournal::kInodeHeaderSize;
+        if (whole)
+            names();
+        return read;
+    }
+    if (is(kEarlierMagic)) {
+        const bool whole = size >= kEarlierHeaderSize &&
+                           Get32(header + kEarlierHeaderCrcAt) == Crc32(header, kEarlierHeaderCrcAt);
+        read.make = whole ? Header::Earlier : Header::Torn;
+        read.start = kEarlierHeaderSize;
+        return read;
+    }
     if (size < kMakePrefix)
-        return size == 0 || std::memcmp(header, kMagic, static_cast<size_t>(size)) == 0 ? Header::Torn
-                                                                                        : Header::NoJournal;
-    return std::memcmp(header, kMagic, kMakePrefix) == 0 ? Header::UnknownMake : Header::NoJournal;
+        read.make = size == 0 || std::memcmp(header, kMagic, static_cast<size_t>(size)) == 0 ? Header::Torn
+                                                                                             : Header::NoJournal;
+    else
+        read.make = std::memcmp(header, kMagic, kMakePrefix) == 0 ? Header::UnknownMake : Header::NoJournal;
+    return read;
 }
 
-// Whether the files at base (.dir, .ndx, .dat) are those a header of this make names.
-bool WrittenFor(const std::string& base, const uint8_t* header)
+// Every sound record of the journal's generation behind its header, in order up to the first
+// that is not: its body (the three lengths, then the runs) handed to take. False when take is.
+template <typename Take>
+bool ForEachSoundRecord(const std::vector<uint8_t>& bytes, uint64_t start, uint64_t salt, Take take)
 {
-    for (size_t i = 0; i < 3; ++i) {
-        const std::optional<DSFile::Identity> id = DSFile::IdentityAt(base + kExtensions[i]);
-        const uint64_t inode = GetBE64(header + 40 + 8 * i);
-        const auto born = static_cast<int64_t>(GetBE64(header + 64 + 8 * i));
-        // A birth time counts where both sides know it: a file made anew since may get the inode
-        // number of the one it replaced.
-        if (!id || id->inode != inode || (id->born != 0 && born != 0 && id->born != born))
+    const uint64_t size = bytes.size();
+    uint64_t at = start;
+    for (uint32_t number = 0; at + kRecordHeadSize <= size; ++number) {
+        const uint8_t* head = bytes.data() + at;
+        const uint64_t bodyLength = GetBE64(head + 12);
+        if (GetBE64(head) != salt || Get32(head + 8) != number || bodyLength < 24 ||
+            bodyLength > size - at - kRecordHeadSize)
+            break;
+        const uint8_t* body = head + kRecordHeadSize;
+        if (Get32(head + 20) != Crc32(Crc32(head, 20), body, static_cast<size_t>(bodyLength)))
+            break;
+        if (!take(body, bodyLength))
             return false;
+        at += kRecordHeadSize + bodyLength;
     }
     return true;
+}
+
+// Whether the files at base (.dir, .ndx, .dat) are those the header names. By inode number and
+// birth time where the header's make names them so alone, or where they are the very files in
+// place (a birth time kept); else by their bytes, but where the journal's records write.
+bool WrittenFor(const std::string& base, const ReadHeader& header, const std::vector<uint8_t>& journal)
+{
+    bool inPlace = true;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::optional<DSFile::Identity> id = DSFile::IdentityAt(base + kExtensions[i]);
+        const bool same = id && id->inode == header.inodes[i] && (header.born[i] == 0 || id->born == header.born[i]);
+        if (header.make == Header::Inodes && !same)
+            return false;
+        inPlace = inPlace && same && header.born[i] != 0;
+    }
+    if (header.make == Header::Inodes || inPlace)
+        return true;
+    // What the records write may hold anything; a length they cut to, anything from there on.
+    std::array<DSJournalFiles::Ranges, 3> covered;
+    std::array<uint64_t, 3> floor = header.lengths;
+    const bool read = ForEachSoundRecord(journal, header.start, header.salt, [&](const uint8_t* body, uint64_t length) {
+        for (size_t i = 0; i < 3; ++i)
+            floor[i] = std::min(floor[i], GetBE64(body + 8 * i));
+        for (uint64_t run = 24; run < length;) {
+            if (length - run < kRunHeadSize || body[run] > 2)
+                return false;
+            const uint64_t offset = GetBE64(body + run + 1);
+            const uint32_t count = Get32(body + run + 9);
+            run += kRunHeadSize;
+            if (count > length - run)
+                return false;
+            DSChangeLog::AddRange(covered[body[run - kRunHeadSize]], offset, offset + count);
+            run += count;
+        }
+        return true;
+    });
+    if (!read)
+        return false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (floor[i] < header.lengths[i])
+            DSChangeLog::AddRange(covered[i], floor[i], header.lengths[i]);
+    }
+    return DSJournalFiles::Match(base, header.digests, header.lengths, covered);
+}
+
+// The whole journal at path, read without taking it; none when it cannot be read.
+std::optional<std::vector<uint8_t>> ReadJournal(const std::string& path, bool besideHolder)
+{
+    DSFile journal;
+    uint64_t size = 0;
+    if (!journal.Open(path, DSFile::Disposition::OpenExisting, besideHolder, besideHolder) || !journal.GetSize(size))
+        return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!journal.ReadAll(0, bytes.data(), bytes.size()))
+        return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
@@ -174,19 +298,16 @@ bool DSJournal::Waits(const std::string& folder, const std::string& name)
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return static_cast<bool>(error);
-    DSFile journal;
-    uint64_t size = 0;
-    uint8_t header[kHeaderSize] = {};
     // Read without taking it: a holder may be at work on it.
-    if (!journal.Open(path, DSFile::Disposition::OpenExisting, true, true) || !journal.GetSize(size))
+    const std::optional<std::vector<uint8_t>> bytes = ReadJournal(path, true);
+    if (!bytes)
         return true;
-    size = std::min<uint64_t>(size, kHeaderSize);
-    if (!journal.ReadAll(0, header, static_cast<size_t>(size)))
-        return true;
-    switch (HeaderOf(header, size)) {
+    const ReadHeader header = HeaderOf(bytes->data(), bytes->size());
+    switch (header.make) {
     case Header::Torn:
     case Header::Earlier: return true;
-    case Header::Current: return WrittenFor(folder + "/" + name, header);
+    case Header::Inodes:
+    case Header::Current: return WrittenFor(folder + "/" + name, header, *bytes);
     case Header::UnknownMake:
     case Header::NoJournal: break;
     }
@@ -199,16 +320,12 @@ bool DSJournal::Recover()
     std::error_code error;
     if (!std::filesystem::exists(path_, error))
         return true;
-    DSFile journal;
-    uint64_t size = 0;
-    if (!journal.Open(path_, DSFile::Disposition::OpenExisting, false) || !journal.GetSize(size))
+    const std::optional<std::vector<uint8_t>> read = ReadJournal(path_, false);
+    if (!read)
         return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!journal.ReadAll(0, bytes.data(), bytes.size()))
-        return false;
-    journal.Close();
-    const uint8_t* header = bytes.data();
-    switch (HeaderOf(header, size)) {
+    const std::vector<uint8_t>& bytes = *read;
+    const ReadHeader header = HeaderOf(bytes.data(), bytes.size());
+    switch (header.make) {
     case Header::Torn:
         // Torn while being made or renewed: no record was written behind it.
         return RemoveDurably();
@@ -216,11 +333,12 @@ bool DSJournal::Recover()
         velk::WriteProgramLog(velk::Format("The data store journal %s of an earlier make names no files; it is "
                                            "replayed over the files beside it.",
                                            path_.c_str()));
-        return Replay(bytes, kEarlierHeaderSize);
+        return Replay(bytes, header.start);
+    case Header::Inodes:
     case Header::Current:
-        if (!WrittenFor(base_, header))
+        if (!WrittenFor(base_, header, bytes))
             return KeepAside("it was written for other files than those beside it");
-        return Replay(bytes, kHeaderSize);
+        return Replay(bytes, header.start);
     case Header::UnknownMake: return KeepAside("it is of a make this program does not know");
     case Header::NoJournal: break;
     }
@@ -260,8 +378,7 @@ std::string DSJournal::TakeKeptAside()
 
 bool DSJournal::Replay(const std::vector<uint8_t>& bytes, uint64_t start)
 {
-    // Both makes' headers begin with the salt and the lengths.
-    const uint64_t size = bytes.size();
+    // Every make's header begins with the salt and the lengths.
     const uint64_t salt = GetBE64(bytes.data() + 8);
     std::array<uint64_t, 3> lengths = {GetBE64(bytes.data() + 16), GetBE64(bytes.data() + 24),
                                        GetBE64(bytes.data() + 32)};
@@ -270,16 +387,8 @@ bool DSJournal::Replay(const std::vector<uint8_t>& bytes, uint64_t start)
         if (!files[i].Open(base_ + kExtensions[i], DSFile::Disposition::OpenAlways, false))
             return false;
     }
-    uint64_t at = start;
-    for (uint32_t number = 0; at + kRecordHeadSize <= size; ++number) {
-        const uint8_t* head = bytes.data() + at;
-        const uint64_t bodyLength = GetBE64(head + 12);
-        if (GetBE64(head) != salt || Get32(head + 8) != number || bodyLength < 24 || bodyLength > size - at - kRecordHeadSize)
-            break;
-        const uint8_t* body = head + kRecordHeadSize;
-        if (Get32(head + 20) != Crc32(Crc32(head, 20), body, static_cast<size_t>(bodyLength)))
-            break;
-        // A sound record: its runs go in, its lengths become the ones to cut to.
+    // A sound record: its runs go in, its lengths become the ones to cut to.
+    const bool replayed = ForEachSoundRecord(bytes, start, salt, [&](const uint8_t* body, uint64_t bodyLength) {
         for (int i = 0; i < 3; ++i)
             lengths[i] = GetBE64(body + 8 * i);
         for (uint64_t run = 24; run < bodyLength;) {
@@ -295,8 +404,10 @@ bool DSJournal::Replay(const std::vector<uint8_t>& bytes, uint64_t start)
                 log_->Wrote(key_, file, offset, length);
             run += length;
         }
-        at += kRecordHeadSize + bodyLength;
-    }
+        return true;
+    });
+    if (!replayed)
+        return false;
     for (int i = 0; i < 3; ++i) {
         uint64_t fileSize = 0;
         if (!files[i].GetSize(fileSize) || (fileSize != lengths[i] && !files[i].TruncateAt(lengths[i])) ||
@@ -317,16 +428,35 @@ bool DSJournal::RemoveDurably()
 
 bool DSJournal::WriteHeader(uint64_t salt)
 {
-    uint8_t header[kHeaderSize] = {};
-    std::memcpy(header, kMagic, sizeof kMagic);
-    PutBE64(header + 8, salt);
+    const DSJournalFiles::Digests& digests = digests_.Chunks();
+    std::vector<uint8_t> header(static_cast<size_t>(kFixedHeaderSize), 0);
+    std::memcpy(header.data(), kMagic, sizeof kMagic);
+    PutBE64(header.data() + 8, salt);
     for (size_t i = 0; i < lengths_.size(); ++i) {
-        PutBE64(header + 16 + 8 * i, lengths_[i]);
-        PutBE64(header + 40 + 8 * i, ids_.inodes[i]);
-        PutBE64(header + 64 + 8 * i, static_cast<uint64_t>(ids_.born[i]));
+        PutBE64(header.data() + 16 + 8 * i, lengths_[i]);
+        PutBE64(header.data() + 40 + 8 * i, ids_.inodes[i]);
+        PutBE64(header.data() + 64 + 8 * i, static_cast<uint64_t>(ids_.born[i]));
+        Set32(header.data() + 88 + 4 * i, static_cast<uint32_t>(digests.chunks[i].size()));
+        Set32(header.data() + 100 + 4 * i, static_cast<uint32_t>(digests.chunkBytes[i]));
     }
-    Set32(header + kHeaderCrcAt, Crc32(header, kHeaderCrcAt));
-    return journal_.WriteAll(0, header, sizeof header) && journal_.Sync();
+    Set32(header.data() + kFixedCrcAt, Crc32(header.data(), kFixedCrcAt));
+    for (const std::vector<uint32_t>& file : digests.chunks) {
+        for (const uint32_t digest : file) {
+            header.resize(header.size() + 4);
+            Set32(header.data() + header.size() - 4, digest);
+        }
+    }
+    header.resize(header.size() + 4);
+    Set32(header.data() + header.size() - 4, Crc32(header.data(), header.size() - 4));
+    return journal_.WriteAll(0, header.data(), header.size()) && journal_.Sync();
+}
+
+uint64_t DSJournal::HeaderSize() const
+{
+    uint64_t chunks = 0;
+    for (const std::vector<uint32_t>& file : digests_.Chunks().chunks)
+        chunks += file.size();
+    return kFixedHeaderSize + 4 * chunks + 4;
 }
 
 // Makes the journal: its header, durable, and its name in the folder, durable.
@@ -347,7 +477,18 @@ bool DSJournal::Start()
     }
     salt_ = NewSalt();
     number_ = 0;
-    end_ = kHeaderSize;
+    // The files as they stand now are what the header names, copied or not: known from the journal
+    // that wrote them last, or read.
+    const bool adopted = seed_ && digests_.Adopt(*seed_, lengths_);
+    seed_ = nullptr;
+    if (!adopted && !digests_.Take(base_, lengths_)) {
+        journal_.Close();
+        DSFile::RemoveFile(path_);
+        return false;
+    }
+    if (log_)
+        log_->KeepDigests(key_, digests_.Chunks());
+    end_ = HeaderSize();
     if (!WriteHeader(salt_) || !DSFile::SyncFolder(folder_)) {
         journal_.Close();
         DSFile::RemoveFile(path_);
@@ -380,7 +521,8 @@ bool DSJournal::Checkpoint()
         return false;
     }
     const uint64_t salt = salt_ + 1 == 0 ? 1 : salt_ + 1;
-    if (!WriteHeader(salt)) {
+    // The new header names the files as they stand now: the chunks changed since are read again.
+    if (!digests_.Renew(base_, lengths_) || !WriteHeader(salt)) {
         ReportCheckpointFailure(errno, "its header could not be written");
         journal_.Close();
         started_ = false;
@@ -389,7 +531,9 @@ bool DSJournal::Checkpoint()
     }
     salt_ = salt;
     number_ = 0;
-    end_ = kHeaderSize;
+    end_ = HeaderSize();
+    if (log_)
+        log_->KeepDigests(key_, digests_.Chunks());
     return true;
 }
 
@@ -404,6 +548,9 @@ bool DSJournal::Detach()
     bool ok = true;
     if (started_) {
         ok = SyncFiles();
+        // What the files hold now, for the next journal over them (a revert's) to begin with.
+        if (ok && log_ && digests_.Renew(base_, lengths_))
+            log_->KeepDigests(key_, digests_.Chunks());
         // Another file put in its place is not this journal's to remove: the next open keeps
         // it aside.
         if (ok && journal_.StillAtItsPath())
@@ -477,6 +624,16 @@ DSJournal::Result DSJournal::Commit(std::array<DSFileChanges, 3>& changes)
     // Earlier records could overwrite a tail that is not logged when replayed after it.
     if (direct && !Checkpoint())
         return Result::NotWritten;
+    // What the commit changes is digested again when the header is next written (after the
+    // checkpoint a bulk commit makes first, which names the files as they are before it).
+    for (size_t i = 0; i < 3; ++i) {
+        for (const auto* runs : {&inPlace[i], &growth[i]}) {
+            for (const DSFileChanges::Run& run : *runs)
+                digests_.Touched(static_cast<int>(i), run.offset, run.offset + RunLength(run));
+        }
+        if (newLengths[i] < lengths_[i])
+            digests_.Touched(static_cast<int>(i), newLengths[i], lengths_[i]);
+    }
 
     const std::array<uint64_t, 3> committed = lengths_;
     for (size_t i = 0; i < 3; ++i) {

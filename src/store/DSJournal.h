@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 
 #include "store/DSFile.h"
+#include "store/DSJournalFiles.h"
 
 class DSChangeLog;
 
@@ -63,36 +64,47 @@ bool WriteChangesDirectly(DSFileChanges& changes);
 //  5. A commit that grows the files by kDirectBytes or more (a bulk copy) checkpoints first,
 //     writes the growth, makes the grown files durable and logs only the in-place runs and the
 //     lengths, so bulk work writes its bytes once.
-// On open (Recover), a journal left behind is replayed only over the files it was written for:
-// its header names them by their identity as the header was written (each file's inode number,
-// and its birth time where the file system keeps one; not the device, which a share mounted
-// again changes, nor the lengths, which every commit and a power cut change). Over those files,
-// every record of its generation with a sound CRC, in order up to the first that is not, is
-// written into the files, then each file is cut to the lengths of the last such record (or of the
-// header), which also drops a tail grown by a commit that never reached its record; the files are
-// made durable and the journal is removed. Replaying is idempotent, so a journal replayed twice
-// changes nothing; its removal is made durable all the same, since a journal found says the files
-// were written since a seal (DSCopyKeeper) vouched for them. A journal whose header names other
-// files (another store's journal put there, or the files copied or replaced since) changes no
-// byte: it is moved, durably, beside the folder under a name of its own
-// (velk::working::kUnreplayedJournalPrefix, the folder's name, ".jnl" and a number), which nothing
-// removes, and TakeKeptAside says so; so is a file at the journal's name that is no journal of a
-// make this program knows. A journal of the earlier make ("VELKJNL1", which names no files) is replayed
-// as before: the files of a run of that make that died rely on it. A journal whose header is torn
-// never got a record past it: the files are already as committed and it is removed.
+// On open (Recover), a journal left behind is replayed only over the files it was written for.
+// Its header names them by what survives a copy: their bytes as they stood when the journal began
+// or was last emptied, digested a chunk at a time (DSJournalFiles); and, as a first look, by
+// each file's inode number and birth time as the header was written (files in place, whose
+// birth time the file system keeps, need no reading). Files copied, moved, synced or unpacked
+// elsewhere (cp -a, rsync -a, an archive) are the files it was written for as much as in place:
+// every chunk that none of its sound records writes must hold the bytes digested. Over those
+// files, every record of its generation with a sound CRC, in order up to the first that is not,
+// is written into the files, then each file is cut to the lengths of the last such record (or of
+// the header), which also drops a tail grown by a commit that never reached its record; the
+// files are made durable and the journal is removed. Replaying is idempotent, so a journal
+// replayed twice changes nothing; its removal is made durable all the same, since a journal found
+// says the files were written since a seal (DSCopyKeeper) vouched for them. A journal whose
+// header names other files (another store's journal put there, the files replaced by others
+// since) changes no byte: it is moved, durably, beside the folder under a name of its own
+// (velk::working::kUnreplayedJournalPrefix, the folder's name, ".jnl" and a number), which
+// nothing removes, and TakeKeptAside says so; so is a file at the journal's name that is no
+// journal of a make this program knows. The journals of earlier makes are read as before: one
+// of the first make ("VELKJNL1", which names no files) is replayed over the files beside it, and
+// one of the second ("VELKJNL2", which names its files by inode number and birth time alone)
+// only over the files of those. A journal whose header is torn never got a record past it: the
+// files are already as committed and it is removed.
 //
 // Journal layout (integers big-endian):
-//   header (kHeaderSize bytes): "VELKJNL2", salt (8), lengths of .dir, .ndx, .dat (8 each),
+//   header (HeaderSize() bytes): "VELKJNL3", salt (8), lengths of .dir, .ndx, .dat (8 each),
 //     inode numbers of .dir, .ndx, .dat (8 each), their birth times (8 each, nanoseconds since
-//     1970; 0: none kept), CRC-32 of the 88 bytes before it (4), zeros.
-//   header of the earlier make (64 bytes, records follow at 64): "VELKJNL1", salt (8), the three
+//     1970; 0: none kept), the number of chunk digests of each file (4 each), each file's chunk
+//     size (4 each), CRC-32 of the 112 bytes before it (4); then the chunk digests of .dir, .ndx
+//     and .dat (4 each, DSJournalFiles), then CRC-32 of the whole header before it (4).
+//   header of the second make (128 bytes): "VELKJNL2", salt, lengths, inode numbers, birth
+//     times as above, CRC-32 of the 88 bytes before it (4), zeros.
+//   header of the first make (64 bytes, records follow at 64): "VELKJNL1", salt (8), the three
 //     lengths (8 each), CRC-32 of the 40 bytes before it (4), zeros.
 //   record: salt (8), number (4, from 0 in each generation), body length (8), CRC-32 of these
 //     20 bytes and the body (4); body: the three new lengths (8 each), then runs: file (1:
 //     0 .dir, 1 .ndx, 2 .dat), offset (8), length (4), the bytes.
 class DSJournal {
 public:
-    static constexpr uint64_t kHeaderSize = 128;
+    // The fixed part of a header of this make, and the whole header of the second make.
+    static constexpr uint64_t kFixedHeaderSize = 116;
+    static constexpr uint64_t kInodeHeaderSize = 128;
     static constexpr uint64_t kCheckpointBytes = 4u << 20;
     static constexpr uint64_t kDirectBytes = 256u << 10;
     enum FileIndex { kDir = 0, kIndex = 1, kData = 2 };
@@ -108,6 +120,10 @@ public:
     // it is committed; none: nowhere. Not owned; it must outlive the journal's use.
     void SetChangeLog(DSChangeLog* log) { log_ = log; }
     static std::string JournalPath(const std::string& folder, const std::string& name);
+    // The digests of the files as they stand when it begins, known from the journal that wrote
+    // them last (its change log's): taken instead of reading the files, where they fit. Not owned;
+    // until the journal begins.
+    void SetSeed(const DSJournalFiles::Digests* digests) { seed_ = digests; }
     // Finishes what a journal left behind, before the files are opened for use. True when
     // there was none, it was replayed, or it was kept aside (written for other files); false
     // when it could not be read, replayed or kept aside (the container must not be used then).
@@ -136,7 +152,7 @@ public:
     Result Commit(std::array<DSFileChanges, 3>& changes);
 
 private:
-    // The files the journal lies beside, as its header of this make names them.
+    // The files the journal lies beside, as its header names them.
     struct FileIds {
         std::array<uint64_t, 3> inodes{};
         std::array<int64_t, 3> born{};
@@ -152,6 +168,8 @@ private:
     bool Checkpoint();
     void ReportCheckpointFailure(int error, const char* what) const;
     bool WriteHeader(uint64_t salt);
+    // Where the records begin behind the header as it was last written.
+    uint64_t HeaderSize() const;
     bool SyncFiles();
     void CutBack(const std::array<uint64_t, 3>& lengths);
     void TellCommitted(const std::array<uint64_t, 3>& lengths, const std::array<std::vector<DSFileChanges::Run>, 3>& inPlace,
@@ -166,6 +184,8 @@ private:
     std::array<DSFile*, 3> files_{};
     std::array<uint64_t, 3> lengths_{};  // the files' committed lengths
     FileIds ids_;                        // the attached files', as the header names them
+    DSJournalFiles digests_;             // their bytes, likewise
+    const DSJournalFiles::Digests* seed_ = nullptr;
     std::string keptAside_;
     uint64_t salt_ = 0;
     uint32_t number_ = 0;  // of the next record

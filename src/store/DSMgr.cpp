@@ -99,9 +99,14 @@ std::vector<std::string> DSMgr::MissingObjects(const std::string& folder, const 
 
 std::vector<std::string> DSMgr::ObjectsIn(const std::string& folder, const std::string& storeName)
 {
+    return ObjectsNamedIn(folder, storeName).value_or(std::vector<std::string>());
+}
+
+std::optional<std::vector<std::string>> DSMgr::ObjectsNamedIn(const std::string& folder, const std::string& storeName)
+{
     std::vector<std::string> objects;
     std::string problem;
-    DSContainer::ReadFolder(
+    const bool read = DSContainer::ReadFolder(
         folder, storeName,
         [&objects](DSContainer& store) {
             std::vector<int32_t> records;
@@ -113,6 +118,8 @@ std::vector<std::string> DSMgr::ObjectsIn(const std::string& folder, const std::
             }
         },
         problem);
+    if (!read)
+        return std::nullopt;
     return objects;
 }
 

@@ -217,6 +217,9 @@ public:
     // The objects whose header records the directory of the store storeName in folder names,
     // whether those read or not; none when its files cannot be opened. Reads the directory only.
     static std::vector<std::string> ObjectsIn(const std::string& folder, const std::string& storeName);
+    // The same, none where the store's files cannot be opened.
+    static std::optional<std::vector<std::string>> ObjectsNamedIn(const std::string& folder,
+                                                                  const std::string& storeName);
     // Whether two object names name one object (without regard to case, as the store compares).
     static bool SameObjectName(std::string_view a, std::string_view b) { return velk::dsformat::SameText(a, b); }
     // The names among objects that the store storeName in folder holds no object of. Reads only.

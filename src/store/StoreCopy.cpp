@@ -175,7 +175,176 @@ std::vector<std::pair<std::string, std::string>> VersionFileOf(const fs::path& s
     return files;
 }
 
+// A new store built in the staging folder beside destination from the objects given (description
+// and data each) and the files the new store takes along, then renamed into place, durable. The
+// names of the objects that could not be written are told back, and the system's reason for the
+// first failure. True when all was written.
+bool BuildStoreOf(const std::vector<DSMgr::StoredObject>& objects, const fs::path& destination,
+                  const NewStoreParts& newStore, std::vector<std::string>& notWritten)
+{
+    const std::vector<fs::path> madeIn = ParentsOfMissingFolders(destination);
+    const std::string staging = (destination / kStagingFolder).string();
+    const bool cleared = ClearStaging(staging);
+    CopySide side(staging, kDestinationOwner, true);
+    if (side.open)
+        side.manager.DSWriteWithoutJournal(side.handle);
+    bool written = cleared && side.open;
+    bool grouped = written && side.manager.DSBeginGroup(side.handle);
+    size_t inGroup = 0;
+    for (const DSMgr::StoredObject& object : objects) {
+        if (!written) {
+            notWritten.push_back(object.info.objectName);
+            continue;
+        }
+        if (!WriteObject(side, object.info, object.data, false, {}, true))
+            notWritten.push_back(object.info.objectName);
+        if (grouped && ++inGroup == kStagedGroup) {
+            written = side.manager.DSEndGroup(side.handle) && written;
+            grouped = side.manager.DSBeginGroup(side.handle);
+            inGroup = 0;
+        }
+    }
+    written = written && (!grouped || side.manager.DSEndGroup(side.handle)) && notWritten.empty() &&
+              WriteNewStoreFiles(staging, newStore) && side.manager.DSSyncStore(side.handle);
+    side.Close();
+    written = written && MoveIntoPlace(staging, destination, madeIn, !newStore.renameSyncedByCaller);
+    if (!written) {
+        ClearStaging(staging);
+        if (notWritten.empty()) {
+            for (const DSMgr::StoredObject& object : objects)
+                notWritten.push_back(object.info.objectName);
+        }
+    }
+    return written;
+}
+
+// The objects of these names as the store in the folder first holds them, and those it cannot
+// give as the store in second holds them: each name's two, aligned with the names (the second
+// none where the first gave it).
+struct Either {
+    std::vector<std::optional<DSMgr::StoredObject>> first;
+    std::vector<std::optional<DSMgr::StoredObject>> second;
+};
+Either ReadFromEither(const std::vector<std::string>& names, const fs::path& first, const fs::path& second)
+{
+    Either read;
+    read.first = DSMgr::ReadObjectsIn(first.string(), CTsxDataStore::kStoreName, names);
+    std::vector<std::string> unread;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!read.first[i])
+            unread.push_back(names[i]);
+    }
+    const std::vector<std::optional<DSMgr::StoredObject>> found =
+        DSMgr::ReadObjectsIn(second.string(), CTsxDataStore::kStoreName, unread);
+    read.second.resize(names.size());
+    for (size_t i = 0, u = 0; i < names.size(); ++i) {
+        if (!read.first[i])
+            read.second[i] = found[u++];
+    }
+    return read;
+}
+
+// A new store of the objects under destinationRoot, with the version file of the store it takes
+// the place of: 1 when all was written, else 0 with what was not and why, as CopyStore says them.
+int BuildStoreFor(const std::vector<DSMgr::StoredObject>& objects, const std::string& destinationRoot,
+                  const fs::path& store, std::vector<std::string>* failed, std::error_code* cause)
+{
+    DSFile::ResetFirstFailure();
+    std::vector<std::string> notWritten;
+    const bool built = BuildStoreOf(objects, LocalStoreRoot(destinationRoot), {VersionFileOf(store), false}, notWritten);
+    if (failed)
+        *failed = std::move(notWritten);
+    if (cause)
+        *cause = built ? std::error_code() : DSFile::FirstFailure();
+    return built ? 1 : 0;
+}
+
 }  // namespace
+
+int CTsxDataStore::RevertRecordByRecord(const std::string& rootDirectory, const fs::path& copyFolder,
+                                        const std::string& destinationRoot,
+                                        const std::optional<std::vector<std::string>>& changed, RecordRevert& revert,
+                                        std::vector<std::string>* failed, std::error_code* cause)
+{
+    const CDeviceList devices = CopyDeviceList();
+    const fs::path store = LocalStoreRoot(rootDirectory) / kStoreName;
+    const std::vector<std::string> inStore = DSMgr::ObjectsIn(store.string(), kStoreName);
+    // The objects of the last save: those the copy names, or the store's where the copy cannot say.
+    std::optional<std::vector<std::string>> named = DSMgr::ObjectsNamedIn(copyFolder.string(), kStoreName);
+    revert.copyUnread = !named;
+    if (!named)
+        named = inStore;
+    std::vector<std::string> names;
+    for (std::string& name : *named) {
+        if (!CModelNames::IsEditCopyName(name))
+            names.push_back(std::move(name));
+    }
+    const auto among = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::any_of(list.begin(), list.end(), [&name](const std::string& n) { return DSMgr::SameObjectName(n, name); });
+    };
+    const auto changedSince = [&](const std::string& name) { return !changed || among(*changed, name); };
+    // Whether the store differs from what the revert makes of it: an object the copy gives that
+    // the store changed, lacks or holds damaged, one it adds since, one made empty.
+    bool differs = false;
+    for (const std::string& object : inStore)
+        differs = differs || (!revert.copyUnread && !CModelNames::IsEditCopyName(object) && !among(names, object));
+    const Either read = ReadFromEither(names, copyFolder, store);
+    std::vector<DSMgr::StoredObject> objects;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (read.first[i]) {
+            differs = differs || changedSince(names[i]) || !among(inStore, names[i]);
+            objects.push_back(*read.first[i]);
+            continue;
+        }
+        const std::optional<DSMgr::StoredObject>& own = read.second[i];
+        CQrtData header;
+        if (own) {
+            objects.push_back(*own);
+            if (changedSince(names[i]))
+                revert.unsaved.push_back(names[i]);
+        } else if (devices.GetDeviceData(names[i], header)) {
+            objects.push_back({{{}, kRegisteredKind, CModelNames::GetTypeName(header.GetModel()), names[i]}, {}});
+            revert.emptied.push_back(names[i]);
+            differs = true;
+        } else {
+            velk::WriteProgramLog(velk::Format("The object %s could be read neither in the safety copy %s nor in the "
+                                               "data store %s; it was left out.",
+                                               names[i].c_str(), copyFolder.string().c_str(), store.string().c_str()));
+        }
+    }
+    revert.rebuilt = differs;
+    return differs ? BuildStoreFor(objects, destinationRoot, store, failed, cause) : 1;
+}
+
+int CTsxDataStore::MergeWithCopy(const std::string& rootDirectory, const fs::path& copyFolder,
+                                 const std::string& destinationRoot, std::vector<std::string>& fromCopy,
+                                 std::vector<std::string>& fromNeither, bool planOnly, std::vector<std::string>* failed,
+                                 std::error_code* cause)
+{
+    const fs::path store = LocalStoreRoot(rootDirectory) / kStoreName;
+    std::vector<std::string> names;
+    for (const fs::path& folder : {store, copyFolder}) {
+        for (std::string& name : DSMgr::ObjectsIn(folder.string(), kStoreName)) {
+            const auto same = [&name](const std::string& other) { return DSMgr::SameObjectName(other, name); };
+            if (!CModelNames::IsEditCopyName(name) && std::none_of(names.begin(), names.end(), same))
+                names.push_back(std::move(name));
+        }
+    }
+    const Either read = ReadFromEither(names, store, copyFolder);
+    std::vector<DSMgr::StoredObject> objects;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (read.first[i]) {
+            objects.push_back(*read.first[i]);
+        } else if (read.second[i]) {
+            objects.push_back(*read.second[i]);
+            fromCopy.push_back(names[i]);
+        } else {
+            fromNeither.push_back(names[i]);
+        }
+    }
+    // Where the copy gives nothing the store does not, the store stays as it is: nothing is built.
+    return planOnly || fromCopy.empty() ? 1 : BuildStoreFor(objects, destinationRoot, store, failed, cause);
+}
 
 int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
                              std::vector<std::string>* failed, std::error_code* cause, const NewStoreParts& newStore,

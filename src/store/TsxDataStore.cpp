@@ -540,21 +540,21 @@ bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues:
 // --- The safety copy ---
 
 bool CTsxDataStore::MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
-                                  const std::string& damage)
+                                  const DSDamage& damage)
 {
     Lock lock(*this);
     return engine_->copyKeeper.MarkEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName(),
                                          damage);
 }
 
-std::string CTsxDataStore::CopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+DSDamage CTsxDataStore::CopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
     return engine_->copyKeeper.Damage(engine_->StoreFolder(rootDirectory), copyFolder.string());
 }
 
 void CTsxDataStore::SetCopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
-                                  const std::string& damage)
+                                  const DSDamage& damage)
 {
     Lock lock(*this);
     engine_->copyKeeper.SetDamage(engine_->StoreFolder(rootDirectory), copyFolder.string(), damage);
@@ -602,11 +602,12 @@ CTsxDataStore::CommitWeighing CTsxDataStore::WeighAgainstCopy(const std::string&
     engine_->copyKeeper.Release();
     const std::string name = engine_->StoreName();
     const std::string folder = engine_->StoreFolder(rootDirectory);
-    const DSContainer::Survey store = DSContainer::SurveyFolder(folder, name);
-    const DSContainer::Survey copy = DSContainer::SurveyFolder(copyFolder.string(), name);
+    const DSDamage store = DSContainer::SurveyFolder(folder, name);
+    const DSDamage copy = DSContainer::SurveyFolder(copyFolder.string(), name);
     CommitWeighing weighing;
-    if (!store.problem.empty() && copy.problem.empty())
-        weighing.storeProblem = store.problem;
+    weighing.storeDamage = store.Checked();
+    if (store.fault != DSDamage::Fault::None && copy.fault == DSDamage::Fault::None)
+        weighing.storeFault = store.Checked();
     // Each configuration said once, though its object's records are damaged together.
     std::unordered_set<std::string> said;
     const auto add = [&said](std::vector<std::string>& to, std::string text) {
@@ -614,10 +615,12 @@ CTsxDataStore::CommitWeighing CTsxDataStore::WeighAgainstCopy(const std::string&
             to.push_back(std::move(text));
     };
     // A record damaged in the store is whole in the copy where the copy has a sound one of its name.
-    const std::vector<std::string> missing = DSContainer::MissingRecords(copyFolder.string(), name, store.damaged);
+    const std::vector<std::string> damaged = store.RecordsOf(DSDamage::Kind::Unsound);
+    const std::vector<std::string> missing = DSContainer::MissingRecords(copyFolder.string(), name, damaged);
     const std::unordered_set<std::string> notInCopy(missing.begin(), missing.end());
-    const std::unordered_set<std::string> damagedInCopy(copy.damaged.begin(), copy.damaged.end());
-    for (const std::string& record : store.damaged) {
+    const std::vector<std::string> copyDamaged = copy.RecordsOf(DSDamage::Kind::Unsound);
+    const std::unordered_set<std::string> damagedInCopy(copyDamaged.begin(), copyDamaged.end());
+    for (const std::string& record : damaged) {
         add(notInCopy.count(record)       ? weighing.notInLastSave
             : damagedInCopy.count(record) ? weighing.alike
                                           : weighing.overWhole,
@@ -684,9 +687,21 @@ bool CTsxDataStore::CopyBindingNamesStore(const std::filesystem::path& copyFolde
     return DSCopyDocument::BindsContainerIn(copyFolder.string(), kStoreName, document, storeFolder.string());
 }
 
+DSDamage CTsxDataStore::SurveyStoreFolder(const std::filesystem::path& folder)
+{
+    return DSContainer::SurveyFolder(folder.string(), kStoreName);
+}
+
+std::string CTsxDataStore::DamageText(const DSDamage& damage)
+{
+    return damage.Text(kStoreName, &DSMgr::RecordText);
+}
+
 bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
 {
-    return DSContainer::CheckFolder(folder.string(), kStoreName, problem, &DSMgr::RecordText);
+    const DSDamage damage = SurveyStoreFolder(folder);
+    problem = DamageText(damage);
+    return damage.Sound();
 }
 
 bool CTsxDataStore::StoreFilesInPlace()
@@ -695,7 +710,7 @@ bool CTsxDataStore::StoreFilesInPlace()
     return !storeOpen_ || engine_->manager.DSStoreFilesInPlace(clientHandle_);
 }
 
-bool CTsxDataStore::CheckStoreFolderHere(const std::filesystem::path& folder, std::string& problem)
+DSDamage CTsxDataStore::SurveyStoreFolderHere(const std::filesystem::path& folder)
 {
     Lock lock(*this);
     std::error_code error;
@@ -703,10 +718,18 @@ bool CTsxDataStore::CheckStoreFolderHere(const std::filesystem::path& folder, st
     // The store this front end has open writes to its own files: ones put in their place since
     // are no part of it.
     if (own && !engine_->manager.DSStoreFilesInPlace(clientHandle_)) {
-        problem = "its files were replaced or removed while the document was open";
-        return false;
+        DSDamage replaced;
+        replaced.fault = DSDamage::Fault::FilesReplaced;
+        return replaced;
     }
-    return DSContainer::CheckFolder(folder.string(), kStoreName, problem, &DSMgr::RecordText, own);
+    return DSContainer::SurveyFolder(folder.string(), kStoreName, own);
+}
+
+bool CTsxDataStore::CheckStoreFolderHere(const std::filesystem::path& folder, std::string& problem)
+{
+    const DSDamage damage = SurveyStoreFolderHere(folder);
+    problem = DamageText(damage);
+    return damage.Sound();
 }
 
 std::vector<std::string> CTsxDataStore::MissingObjects(const std::filesystem::path& folder,
@@ -728,6 +751,12 @@ bool CTsxDataStore::CopyVouched(const std::string& rootDirectory, const std::fil
     return engine_->copyKeeper.Vouches(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
 }
 
+bool CTsxDataStore::StoreFollowed(const std::string& rootDirectory)
+{
+    Lock lock(*this);
+    return engine_->copyKeeper.FollowsContainer(engine_->StoreFolder(rootDirectory), engine_->StoreName());
+}
+
 bool CTsxDataStore::CopyReadEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
@@ -741,13 +770,14 @@ void CTsxDataStore::ReleaseCopy()
     engine_->copyKeeper.Release();
 }
 
-CTsxDataStore::CopySealed CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+CTsxDataStore::CopySealed CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                                                  const DSDamage* damage)
 {
     Lock lock(*this);
     if (storeOpen_)
         return CopySealed::Failed;
     const std::optional<DSCopyKeeper::Sealed> sealed =
-        engine_->copyKeeper.Seal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+        engine_->copyKeeper.Seal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName(), damage);
     if (!sealed)
         return CopySealed::Failed;
     return *sealed == DSCopyKeeper::Sealed::Equal ? CopySealed::Equal : CopySealed::Apart;
@@ -766,6 +796,34 @@ CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirec
     case DSCopyKeeper::SealFound::None: break;
     }
     return CopySeal::None;
+}
+
+bool CTsxDataStore::SealedCopyWasLastSave()
+{
+    Lock lock(*this);
+    return engine_->copyKeeper.SealedCopyWasLastSave();
+}
+
+std::optional<std::vector<std::string>> CTsxDataStore::ObjectsChangedSinceCopy(const std::string& rootDirectory)
+{
+    Lock lock(*this);
+    DSCopyKeeper& keeper = engine_->copyKeeper;
+    const std::string folder = engine_->StoreFolder(rootDirectory);
+    if (!keeper.FollowsContainer(folder, engine_->StoreName()))
+        return std::nullopt;
+    std::vector<std::string> records;
+    std::string problem;
+    if (!DSContainer::ReadFolder(
+            folder, engine_->StoreName(),
+            [&](DSContainer& store) { records = store.RecordsReaching(keeper.Log().Changed()); }, problem))
+        return std::nullopt;
+    std::vector<std::string> objects;
+    for (const std::string& record : records) {
+        const std::optional<std::string> object = DSMgr::ObjectOfRecord(record);
+        if (object && std::find(objects.begin(), objects.end(), *object) == objects.end())
+            objects.push_back(*object);
+    }
+    return objects;
 }
 
 bool CTsxDataStore::DiscardCopy(const std::filesystem::path& copyFolder)

@@ -17,6 +17,7 @@
 #include "model/DeviceList.h"
 #include "model/EditMessage.h"
 #include "platform/Archive.h"
+#include "store/DSDamage.h"
 
 // The one door to the data store of the open configuration. It holds the configuration's
 // device list, one object-manager client named "Velk" with one open store, the two
@@ -68,6 +69,20 @@ struct LastSaveFallback {
     std::filesystem::path copyFolder;  // empty: there is no last save to take from
     std::vector<std::string> taken;    // the last save's configuration went in its place
     std::vector<std::string> emptied;  // the last save had none that reads: it was made empty
+};
+
+// What a store put back to its safety copy record by record (CTsxDataStore::RevertRecordByRecord)
+// could not take from the copy, by device.
+struct RecordRevert {
+    // The store's own configuration stayed, and it holds changes that were never saved (or is not
+    // known to hold none).
+    std::vector<std::string> unsaved;
+    // Neither the copy nor the store could give it: it was made empty.
+    std::vector<std::string> emptied;
+    // The copy's directory could not be read: what the store holds decided which devices there are.
+    bool copyUnread = false;
+    // The store was built anew; where not, it held what the revert would make of it already.
+    bool rebuilt = false;
 };
 
 class CTsxDataStore {
@@ -355,21 +370,52 @@ public:
     int RebuildStore(const std::string& sourceRoot, const std::string& destinationRoot, LastSaveFallback& lastSave,
                      std::vector<std::string>* failed = nullptr, std::error_code* cause = nullptr);
 
+    // The store under root (closed) put back to its safety copy in copyFolder one object at a
+    // time, built anew under destinationRoot (which holds no store) as RebuildStore builds one:
+    // the objects of the copy, or where its directory cannot be read, of the store, but the edit
+    // copies; each as the copy holds it where it reads there; else the store's where changed (the
+    // objects changed since the two were the last save, CTsxDataStore::ObjectsChangedSinceCopy)
+    // does not name it, its last save still; else the store's, said in revert.unsaved; else made
+    // empty, said in revert.emptied. The store folder's version file goes along. Where the store
+    // already holds what that makes (revert.rebuilt false), nothing is built. 1 when every object
+    // was written (or none had to be); else 0, with failed and cause as CopyStore says them.
+    int RevertRecordByRecord(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                             const std::string& destinationRoot, const std::optional<std::vector<std::string>>& changed,
+                             RecordRevert& revert, std::vector<std::string>* failed = nullptr,
+                             std::error_code* cause = nullptr);
+    // The store under root (closed), which fails its checks, built anew under destinationRoot
+    // beside a safety copy in copyFolder that fails them too: every object either names, each as
+    // the store holds it where it reads there, else as the copy holds it (said in fromCopy), else
+    // left out (said in fromNeither: the document's open makes a device it lists empty, and says
+    // so). The store folder's version file goes along. Nothing is built where the copy gives
+    // nothing the store does not, or with planOnly (the lists alone). 1 when every object was
+    // written (or none had to be); else 0, with failed and cause as CopyStore says them.
+    int MergeWithCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                      const std::string& destinationRoot, std::vector<std::string>& fromCopy,
+                      std::vector<std::string>& fromNeither, bool planOnly, std::vector<std::string>* failed = nullptr,
+                      std::error_code* cause = nullptr);
+    // The objects of the store under root whose records changed since the store and its copy were
+    // last marked equal, read off the store's files where the copy's keeper still follows the
+    // store (its files the very ones marked); none where it does not.
+    std::optional<std::vector<std::string>> ObjectsChangedSinceCopy(const std::string& rootDirectory);
+
     // --- A save weighed against the last save ---
 
     // What the store under a root holds against its safety copy (the last save), record by
     // record, in a person's words ("the stored configuration of RLP 1").
     struct CommitWeighing {
         // What fails in the store beyond its records (its files, their headers or checksums)
-        // where the copy's pass; empty when nothing does.
-        std::string storeProblem;
+        // where the copy's pass; no fault when nothing does.
+        DSDamage storeFault;
+        // What a check of the store found, all of it.
+        DSDamage storeDamage;
         // Damaged or missing in the store, whole in the copy: a commit would put damage over it.
         std::vector<std::string> overWhole;
         // Damaged in the store and in the copy too.
         std::vector<std::string> alike;
         // Damaged in the store, and not in the copy at all (made since the last save).
         std::vector<std::string> notInLastSave;
-        bool PutsDamageOverWhole() const { return !storeProblem.empty() || !overWhole.empty(); }
+        bool PutsDamageOverWhole() const { return storeFault.fault != DSDamage::Fault::None || !overWhole.empty(); }
     };
     // Both read whole, the store closed: for a commit that copies the store whole. A listed
     // device whose object the store lacks and the copy holds whole counts as over whole.
@@ -392,15 +438,16 @@ public:
     // answers false: the caller then copies whole and marks the copy afresh.
 
     // The store under the root (closed) and the copy hold the same bytes now; damage: what both
-    // fail of their checks (a whole copy of a store that fails them), empty when they pass.
+    // fail of their checks (a whole copy of a store that fails them), or what a close that put
+    // the store back record by record could not give it; none when nothing.
     bool MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
-                       const std::string& damage = {});
-    // What the store and the copy, marked equal, fail of their checks as last found (a whole
-    // copy made, a seal taken, SetCopyDamage); empty when they pass or are not marked equal.
+                       const DSDamage& damage = {});
+    // What is known against the store and the copy, marked equal, as last found (a whole copy
+    // made, a seal taken, SetCopyDamage); none when nothing, or when they are not marked equal.
     // A close's seal carries it to the next open.
-    std::string CopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    DSDamage CopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     void SetCopyDamage(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
-                       const std::string& damage);
+                       const DSDamage& damage);
     // Whether the two are known to hold the same bytes now.
     bool IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // The copy brought to the store's committed bytes over what changed since they were
@@ -437,12 +484,18 @@ public:
     // become of the copy's own store files since.
     static bool CopyBindingNamesStore(const std::filesystem::path& copyFolder, const std::filesystem::path& storeFolder,
                                       std::string_view document);
-    // Whether the store in the folder (the store's own folder, or a copy's) is whole: its
-    // files there, its checksums held and every object's record sound. problem says what was
-    // found. Reads only.
-    static bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem);
+    // What a check of the store in the folder (the store's own folder, or a copy's) finds: its
+    // files there, its checksums held and every object's record sound. Reads only.
+    static DSDamage SurveyStoreFolder(const std::filesystem::path& folder);
     // The same, where the folder may be this store's own while it is open: its committed bytes
     // are checked as they lie on the disk, under the front end's lock (no commit meanwhile).
+    DSDamage SurveyStoreFolderHere(const std::filesystem::path& folder);
+    // What the checks found, in the engineer's words ("the stored configuration of RLP 1 is
+    // damaged"); empty where they found nothing.
+    static std::string DamageText(const DSDamage& damage);
+    // Whether the store in the folder is whole (SurveyStoreFolder finds nothing); problem says
+    // what was found, in the engineer's words.
+    static bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem);
     bool CheckStoreFolderHere(const std::filesystem::path& folder, std::string& problem);
     // The names among objects that the store in the folder has no object of. Reads only.
     static std::vector<std::string> MissingObjects(const std::filesystem::path& folder,
@@ -452,6 +505,9 @@ public:
     // Whether the store holds the copy's bytes but for the changes made since they were marked
     // equal (which RevertToCopy takes back): the copy still the one marked, the store's files too.
     bool CopyVouched(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Whether the store (closed) holds the bytes it held when it was last marked equal with its
+    // copy but for the changes made since, whatever became of the copy (DSCopyKeeper::FollowsContainer).
+    bool StoreFollowed(const std::string& rootDirectory);
     // Whether the store (closed) and the copy hold the same bytes, as read (a file is read again
     // where it changed since it was last read); a difference found ends their marking.
     bool CopyReadEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
@@ -464,7 +520,9 @@ public:
         Equal,   // the two hold the same bytes
         Apart,   // they differ: the next open asks about the two
     };
-    CopySealed SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // damage (when given) is what the seal carries in place of what the keeper knows of the two.
+    CopySealed SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                        const DSDamage* damage = nullptr);
     enum class CopySeal {
         None,          // no seal: the copy was not left by a close
         Matches,       // taken away, durably, and the two marked equal: nothing to copy
@@ -476,6 +534,8 @@ public:
     // it stays, for the caller to remove (Matches still marks the two equal).
     CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
                           bool leaveOnDisk = false);
+    // Whether the seal TakeCopySeal last found said its copy was the last save the closing run knew.
+    bool SealedCopyWasLastSave();
     // Removes the copy (set aside under another name first, so that a removal cut short
     // leaves no part of a copy in its place).
     bool DiscardCopy(const std::filesystem::path& copyFolder);

@@ -598,6 +598,30 @@ TEST_F(CataloguePaneTest, TheCatalogueComesBackAsStoredNow)
     EXPECT_EQ(Find(*types.Tree(), "BARS    ")->data(0, Qt::UserRole).toInt(), 7);
 }
 
+// A catalogue longer than the pane is laid out as it is listed: its scroll bar stands before the
+// window's next paint, which draws the tree once, not once more when the view lays it out later.
+TEST_F(CataloguePaneTest, ALongCatalogueIsLaidOutAsItIsListed)
+{
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX", 1, 1, "QX7-REV-02"), 1);
+    CQX7Editor model(EditorContext{&doc.Store, {}});
+    for (int index = 0; index < 100; ++index) {
+        ASSERT_GE(model.Sources.AddDevice(CatalogueEntry(index, velk::Format("SRC%5d", index))), 0);
+        ASSERT_GE(model.Destinations.AddDevice(CatalogueEntry(index, velk::Format("DST%5d", index))), 0);
+    }
+    ASSERT_EQ(model.SaveToDataStore("QX"), 1);
+    QCoreApplication::processEvents();
+    for (CDevicePane* pane : {static_cast<CDevicePane*>(&active), static_cast<CDevicePane*>(&types)})
+        ASSERT_FALSE(pane->Tree()->verticalScrollBar()->isVisible());
+
+    app.Navigation.CurrentViewName = "srcdesteditor";
+    active.RefreshForView();
+    types.RefreshForView();
+    for (CDevicePane* pane : {static_cast<CDevicePane*>(&active), static_cast<CDevicePane*>(&types)}) {
+        EXPECT_EQ(pane->Tree()->topLevelItem(0)->childCount(), 100);
+        EXPECT_TRUE(pane->Tree()->verticalScrollBar()->isVisible()) << pane->Heading();
+    }
+}
+
 TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
 {
     AddController();

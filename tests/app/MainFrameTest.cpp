@@ -372,6 +372,29 @@ TEST_F(MainFrameTest, AClickedTabHasItsPanesAtOnce)
     EXPECT_EQ(activeDevices.refreshes, active + 1);
 }
 
+// The toolbar's commands are set for the clicked tab's view within the click too: the tick after
+// it changes none of them, so nothing of the toolbar is laid out or painted again then.
+TEST_F(MainFrameTest, AClickedTabHasItsToolbarAtOnce)
+{
+    MakeTabStrip();
+    frame.SetCommandHandler(ID_FILE_PRINT, [] {});
+    frame.OnTimer(1);
+    frame.OnTimer(1);
+    QAction* print = frame.Action(ID_FILE_PRINT);
+    ASSERT_NE(print, nullptr);
+    ASSERT_FALSE(print->isEnabled()) << "the System view prints nothing";
+
+    strip->TabBar()->setCurrentIndex(2);
+    ASSERT_EQ(app.Navigation.CurrentViewName, "srcdesteditor");
+    EXPECT_TRUE(print->isEnabled());
+    int changes = 0;
+    for (int id : MainToolbar())
+        if (id > 0)
+            QObject::connect(frame.Action(id), &QAction::changed, &frame, [&changes] { ++changes; });
+    frame.OnTimer(1);
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(MainFrameTest, TicksReachTheWorkingViewOnlyOnceItExists)
 {
     std::vector<std::string> log;

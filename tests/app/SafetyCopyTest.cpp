@@ -83,8 +83,7 @@ public:
         const fs::path scratch = Folder("scratch");
         fs::remove_all(scratch);
         fs::create_directories(scratch / "velkdatastore");
-        // Not the journal the keeper holds open: its commits are in the files, and a journal
-        // copied beside other files is not replayed over them.
+        // Not the journal the keeper holds open: its commits are in the files already.
         for (const auto& entry : fs::directory_iterator(Copy(folder))) {
             if (entry.path().extension() != ".jnl")
                 fs::copy_file(entry.path(), scratch / "velkdatastore" / entry.path().filename());

@@ -1008,4 +1008,104 @@ fs::path KilledStore(SavedWorkTest& t, const fs::path& folder)
     return killed / "velkdatastore";
 }
 
+std::optional<fs::path> CutSaveInCopyCommit(SavedWorkTest& t, const fs::path& lastSave, int64_t& cutAt)
+{
+    const fs::path folder = lastSave.string() + "-cut";
+    const fs::path probe = lastSave.string() + "-probe";
+    const fs::path copy = folder / "velkdatastore_copy";
+    for (int64_t at = cutAt > 0 ? cutAt : 1; at < (cutAt > 0 ? cutAt + 1 : 400); ++at) {
+        fs::remove_all(folder);
+        fs::copy(lastSave, folder, fs::copy_options::recursive);
+        {
+            auto doc = t.NewDocument();
+            test::Prompts().Reset();
+            for (int i = 0; i < 8; ++i)
+                test::Prompts().AnswerMessage(IDOK);
+            if (!doc->FileOpen(SavedWorkTest::DocIn(folder)))
+                return std::nullopt;
+            const fs::path data = folder / "velkdatastore" / "velkdatastore.dat";
+            const size_t untouched = ReadBinaryFile(data).value_or("").find(kUntouchedData.substr(0, 20));
+            if (untouched == std::string::npos || !ChangeByteElsewhere(data, OtherWrite::InPlace, untouched + 100))
+                return std::nullopt;
+            doc->Store.WriteDeviceData("RLP 1", "the cut save " + std::string(4000, 'c'));
+            doc->SetModifiedFlag();
+            // Nothing the save does from the cut on reaches the disk, as for a run killed there.
+            test::CrashStoreAfterWrites(at);
+            doc->OnSaveDocument(SavedWorkTest::DocIn(folder));
+        }
+        test::CrashStoreAfterWrites(-1);
+        test::Prompts().Reset();
+        std::error_code error;
+        const uint64_t journal = fs::file_size(copy / "velkdatastore.jnl", error);
+        // A journal that holds the commit's record (a block of RLP 1 and more), not a header alone.
+        if (error || journal < 2048 || !fs::exists(folder / "velkdatastore" / "velkdatastore.jnl"))
+            continue;
+        // The copy's files alone, without their journal, hold part of the commit: they fail their checks.
+        fs::remove_all(probe);
+        fs::create_directories(probe);
+        for (const char* extension : kStoreExtensions)
+            fs::copy_file(copy / (std::string("velkdatastore") + extension), probe / (std::string("velkdatastore") + extension));
+        std::string problem;
+        const bool torn = !CTsxDataStore::CheckStoreFolder(probe, problem);
+        fs::remove_all(probe);
+        if (torn) {
+            cutAt = at;
+            return folder;
+        }
+    }
+    fs::remove_all(folder);
+    return std::nullopt;
+}
+
+namespace {
+
+// The sentences of what was said.
+std::vector<std::string> Sentences(const std::string& said)
+{
+    std::vector<std::string> sentences;
+    std::string sentence;
+    for (size_t i = 0; i < said.size(); ++i) {
+        sentence += said[i];
+        if (said[i] == '\n' || (said[i] == '.' && i + 1 < said.size() && said[i + 1] == ' ')) {
+            sentences.push_back(sentence);
+            sentence.clear();
+        }
+    }
+    sentences.push_back(sentence);
+    return sentences;
+}
+
+// Whether the text names the device (not one whose name begins with its name).
+bool Names(const std::string& text, const std::string& device)
+{
+    for (size_t at = text.find(device); at != std::string::npos; at = text.find(device, at + 1)) {
+        const size_t end = at + device.size();
+        if (end >= text.size() || !std::isalnum(static_cast<unsigned char>(text[end])))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string UnnamedDifferences(const Save& found, const Save& expected, const std::string& said)
+{
+    std::string unnamed;
+    for (const auto& [name, data] : expected) {
+        const auto at = found.find(name);
+        if (at != found.end() && at->second == data)
+            continue;
+        bool named = false;
+        for (const std::string& sentence : Sentences(said)) {
+            const bool unsaved = sentence.find("not saved") != std::string::npos ||
+                                 sentence.find("empty") != std::string::npos ||
+                                 sentence.find("no configuration") != std::string::npos;
+            named = named || (unsaved && Names(sentence, name));
+        }
+        if (!named)
+            unnamed += " " + name + (at == found.end() ? " (missing)" : " (" + at->second.substr(0, 20) + ")");
+    }
+    return unnamed.empty() ? "" : "not the last save and not said:" + unnamed + "\n";
+}
+
 }  // namespace velk

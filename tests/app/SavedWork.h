@@ -221,8 +221,7 @@ void CutInHalf(const fs::path& storeFolder);
 // The three store files of from over those of to.
 void PutStoreFiles(const fs::path& from, const fs::path& to);
 // The store files of the store folder from, and its journal, renamed over those of to: the same
-// files, as a run that died there would leave them (a journal copied beside copies of its files
-// is not replayed over them).
+// files, as a run that died there would leave them.
 void MoveStoreFilesWithJournal(const fs::path& from, const fs::path& to);
 
 // The store of the last save whole in the folder's store, its safety copy or a backup, with the
@@ -256,6 +255,24 @@ inline constexpr const char* kOtherWrites[] = {"in place, its time set back", "r
 // The folder's store as a run killed in the middle of a change leaves it, its journal waiting
 // (made in a copy of the folder, whose store folder this is).
 fs::path KilledStore(SavedWorkTest& t, const fs::path& folder);
+
+// A device beside kLast's that no edit touches, for the steps that damage a configuration the
+// engineer did not change.
+inline const std::string kUntouchedDevice = "RLP 9";
+inline const std::string kUntouchedData = "in every save " + std::string(1500, 'u');
+
+// What a save cut inside its safety copy's commit leaves in a copy of the folder lastSave (whose
+// last save holds kUntouchedDevice): the document opened, the untouched device's stored
+// configuration damaged in place by another process, RLP 1 edited, then Ctrl+S cut once the
+// copy's journal holds the commit and only part of it reached the copy's files. Both journals
+// wait, and the untouched device is whole only in the copy's. None when no cut point of the
+// save leaves that. at: the file change the save is cut at; 0 to find one (set to it), which the
+// next call takes again, making the same folder anew (its files made where they lie, as in place).
+std::optional<fs::path> CutSaveInCopyCommit(SavedWorkTest& t, const fs::path& lastSave, int64_t& at);
+
+// Each device of expected that found does not hold as expected holds it, unless said names it (in
+// one sentence) as holding changes that were not saved, or nothing; what is neither, or nothing.
+std::string UnnamedDifferences(const Save& found, const Save& expected, const std::string& said);
 
 // One session: the document in folder opened with every question answered so, then closed.
 struct Session {

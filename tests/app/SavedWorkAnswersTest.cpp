@@ -20,6 +20,7 @@
 #include "SavedWork.h"
 #include "platform/Format.h"
 #include "platform/TextFile.h"
+#include "store/DSMgr.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SkipOrFail.h"
 
@@ -386,8 +387,20 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
     const std::string lastDocument = ReadBinaryFile(lastSave / "plant.vlk").value_or("");
     if (lastStore.empty() || lastDocument.empty() || !fs::exists(killed / "velkdatastore.jnl"))
         return "the last save was not made";
+    // A folder a save cut in its copy's commit left, the untouched device's configuration whole only
+    // in the copy's: the whole folder is the state, in place or copied.
+    const fs::path cutLast = root / "template-cut";
+    t.MakeLastSave(cutLast, [](SavedWorkTest&, CVelkDoc& doc) {
+        Save save = kLast;
+        save[kUntouchedDevice] = kUntouchedData;
+        Become(doc, save);
+    });
+    int64_t cutAt = 0;
+    if (!CutSaveInCopyCommit(t, cutLast, cutAt))
+        return "no cut point of a save leaves the copy's commit half in its files";
 
-    const char* const stores[] = {"last", "older", "missing", "cut", "flipped", "journal waits"};
+    const char* const stores[] = {"last", "older", "missing", "cut", "flipped", "journal waits",
+                                  "a save cut in the copy's commit, a record whole only in the copy"};
     const char* const documents[] = {"last", "older", "missing", "damaged"};
     const char* const copies[] = {"sealed", "unsealed", "older", "missing", "older document", "older store files",
                                   "missing its .ndx"};
@@ -404,37 +417,50 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
     int touched = 0;
     int untrue = 0;
     int refused = 0;
+    int lostRecords = 0;
     std::string report;
     for (int state = 0; state < states; ++state) {
-        const int s = pick(6), d = pick(4), c = pick(7), p = pick(4), b = pick(3), h = pick(3);
-        const std::string what = Format("store %s, document %s, copy %s, %s, %s%s", stores[s], documents[d],
-                                        copies[c], places[p], backups[b], byHand[h]);
+        const int s = pick(7), d = pick(4), c = pick(7), p = pick(4), b = pick(3), h = pick(3);
+        // The cut save's folder is a state of its own: its document and copy are as the cut left them.
+        const bool cutSave = s == 6;
+        const std::string what = cutSave ? Format("%s, %s, %s%s", stores[s], places[p], backups[b], byHand[h])
+                                         : Format("store %s, document %s, copy %s, %s, %s%s", stores[s], documents[d],
+                                                  copies[c], places[p], backups[b], byHand[h]);
         for (const int answer : {IDYES, IDNO}) {
             ++tried;
             const fs::path built = root / Format("state%d-%d", state, answer);
-            fs::copy(lastSave, built, fs::copy_options::recursive);
+            // A cut save is made anew for each state, its files where they lie (in place).
+            const std::optional<fs::path> cut = cutSave ? CutSaveInCopyCommit(t, cutLast, cutAt) : std::nullopt;
+            if (cutSave && !cut) {
+                report += what + ": the cut save could not be made again\n";
+                continue;
+            }
+            if (cutSave)
+                fs::rename(*cut, built);
+            else
+                fs::copy(lastSave, built, fs::copy_options::recursive);
             const fs::path store = built / "velkdatastore";
             const fs::path copy = built / "velkdatastore_copy";
-            switch (s) {
+            switch (cutSave ? 0 : s) {
             case 1: PutStoreFiles(older / "velkdatastore", store); break;
             case 2: fs::remove_all(store); break;
             case 3: CutInHalf(store); break;
             case 4: FlipAByte(store); break;
             case 5:
                 // Left by a run killed there: its journal waits beside the files it was written
-                // for (a copy of the folder, below, carries it beside others).
+                // for, and a copy of the folder, below, carries both.
                 fs::remove_all(store);
                 fs::rename(KilledStore(t, lastSave), store);
                 break;
             default: break;
             }
-            if (d == 1)
+            if (!cutSave && d == 1)
                 fs::copy_file(older / "plant.vlk", built / "plant.vlk", fs::copy_options::overwrite_existing);
-            if (d == 2)
+            if (!cutSave && d == 2)
                 fs::remove(built / "plant.vlk");
-            if (d == 3)
+            if (!cutSave && d == 3)
                 fs::resize_file(built / "plant.vlk", lastDocument.size() / 2);
-            switch (c) {
+            switch (cutSave ? 0 : c) {
             case 1: fs::remove(copy / "velkdatastore.seal"); break;
             case 2:
                 fs::remove_all(copy);
@@ -513,6 +539,22 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
                     report += where + ": opened " + opened.found + " unsaid\n";
                 }
             }
+            // The configuration a cut save left whole only in the copy's journal and files is whole
+            // somewhere after the opens: in the store, the copy or a backup.
+            if (cutSave) {
+                bool whole = false;
+                std::vector<fs::path> stores = {folder / "velkdatastore", folder / "velkdatastore_copy"};
+                for (const fs::path& backup : BackupFoldersIn(t.sessionBackups))
+                    stores.push_back(backup / "velkdatastore");
+                for (const fs::path& kept : stores) {
+                    const auto found = DSMgr::ReadObjectsIn(kept.string(), "velkdatastore", {kUntouchedDevice});
+                    whole = whole || (found[0] && found[0]->data == kUntouchedData);
+                }
+                if (!whole) {
+                    ++lostRecords;
+                    report += where + ": the configuration whole only in the copy's commit was lost\n" + said;
+                }
+            }
             if ((hadLastSave && !LastSaveKept(folder, t.sessionBackups, lastStore, lastDocument)) ||
                 (hadParts && !LastSavePartsKept(folder, t.sessionBackups, lastStore, lastDocument))) {
                 ++lost;
@@ -530,8 +572,9 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
     }
     t.sessionBackups.clear();
     std::printf("seed %u: %d states, %d answers tried, %d saves lost, %d other saves opened unsaid, %d of the "
-                "engineer's folders changed unasked, %d untrue words, %d whole last saves refused\n",
-                seed, states, tried, lost, unsaid, touched, untrue, refused);
+                "engineer's folders changed unasked, %d untrue words, %d whole last saves refused, %d configurations "
+                "a cut save left whole lost\n",
+                seed, states, tried, lost, unsaid, touched, untrue, refused, lostRecords);
     std::fflush(stdout);
     return report;
 }

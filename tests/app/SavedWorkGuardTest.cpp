@@ -391,8 +391,10 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
          [&](SavedWorkTest& t, const fs::path& f) {
              jobs(t).RevertStoreFolder(rootOf(f), SavedWorkTest::DocIn(f));
          }},
+        // The close after it seals the copy as it found it, lacking a file: the seal says a close
+        // left it so.
         {"the restore's swap", "Restoring the backup", "velkdatastore_copy", openBesideDamagedCopy, restore,
-         true},
+         true, {}, true},
         {"the removal of what a restore cut short set aside, while it went aside",
          "Removing the configuration set aside by a restore cut short", ".velk_restore_old",
          workingFolder(".velk_restore_old", false), open},
@@ -443,7 +445,10 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
             said += text + "\n";
         test::Prompts().Reset();
         EXPECT_NE(said.find(std::string(row.what) + " was not done"), std::string::npos) << said;
-        EXPECT_TRUE(FilesBelow(folder / row.doomed) == before) << said;
+        std::map<std::string, std::string> after = FilesBelow(folder / row.doomed);
+        if (row.unseals)
+            after.erase("velkdatastore.seal");
+        EXPECT_TRUE(after == before) << said;
         doc.reset();
     }
     sessionBackups.clear();
@@ -795,6 +800,7 @@ TEST_F(SavedWorkTest, WhatAPersonPutInTheStoreFolderOutlivesTheClose)
             fs::rename(copyData.string() + ".alike", copyData);
         }
         const uint64_t copied = Inode(copyData);
+        const uint64_t stored = Inode(store / "velkdatastore.dat");
         for (int i = 0; i < 8; ++i)
             test::Prompts().AnswerMessage(IDOK);
         doc->OnCloseDocument();
@@ -802,8 +808,10 @@ TEST_F(SavedWorkTest, WhatAPersonPutInTheStoreFolderOutlivesTheClose)
         for (const std::string& text : test::Prompts().Texts())
             said += text + "\n";
         test::Prompts().Reset();
-        // Which way the store went back: the copy in its place, or its own files.
-        EXPECT_EQ(Inode(store / "velkdatastore.dat") == copied, row.copyReplaced);
+        // Which way the store went back: the copy's files in its place, or its own files; the copy
+        // stays either way.
+        EXPECT_EQ(Inode(store / "velkdatastore.dat") != stored, row.copyReplaced);
+        EXPECT_EQ(Inode(copyData), copied);
         std::map<std::string, std::string> found;
         for (const auto& [name, bytes] : FilesBelow(store)) {
             if (name == "notes.txt" || name.starts_with("drawings/"))

@@ -50,6 +50,7 @@ public:
     bool MarkCopyEqual(const std::string&) override { return false; }
     bool IsCopyEqual(const std::string&) override { return false; }
     bool CopyVouched(const std::string&) override { return vouched; }
+    bool StoreFollowed(const std::string&) override { return vouched; }
     bool CopyReadEqual(const std::string& at) override
     {
         for (const char* extension : {".dir", ".ndx", ".dat"}) {
@@ -66,7 +67,7 @@ public:
     CTsxDataStore::CopySeal TakeCopySeal(const std::string&, bool) override { return CTsxDataStore::CopySeal::None; }
     std::vector<std::filesystem::path> FinishLeftJournals(const std::string&) override { return {}; }
     std::optional<std::string> CopyDocument(const fs::path&) override { return std::nullopt; }
-    bool CheckStoreFolder(const fs::path&, std::string&) override { return true; }
+    DSDamage SurveyStoreFolder(const fs::path&) override { return {}; }
     bool DiscardCopy(const std::string&, const SavePermit&) override { return false; }
     void DropEditCopies() override {}
     // Every store passes its checks: nothing weighs against the copy, and nothing is built anew.
@@ -76,8 +77,22 @@ public:
     {
         return false;
     }
-    std::string CopyDamage(const std::string&) override { return {}; }
-    void SetCopyDamage(const std::string&, const std::string&) override {}
+    DSDamage CopyDamage(const std::string&) override { return {}; }
+    void SetCopyDamage(const std::string&, const DSDamage&) override {}
+    bool SealedCopyWasLastSave(const std::string&) override { return false; }
+    std::optional<std::vector<std::string>> ObjectsChangedSinceCopy(const std::string&) override { return std::nullopt; }
+    bool RevertRecordByRecord(const std::string&, const fs::path&, const std::optional<std::vector<std::string>>&,
+                              RecordRevert&, std::vector<std::string>&, std::error_code&) override
+    {
+        return false;
+    }
+    bool MergeWithCopy(const std::string&, const fs::path&, std::vector<std::string>&, std::vector<std::string>&, bool,
+                       std::vector<std::string>&, std::error_code&) override
+    {
+        return false;
+    }
+    DSDamage FoundAtOpen(const std::string&) override { return {}; }
+    void SetFoundAtOpen(const std::string&, const DSDamage&) override {}
     std::string root;
     bool vouched = false;
     bool open = true;
@@ -375,13 +390,20 @@ TEST_F(StoreBackupsTest, CancelledRenameKeepsTheProposedName)
     EXPECT_TRUE(fs::exists(Backup("Studio1_20111107_140509__MENU") / "studio.vlk"));
 }
 
+// The commit replaces the copy whole: a stale file of the store's own there goes, and the store's
+// files come; what a person put in either folder stays in that folder.
 TEST_F(StoreBackupsTest, CommitReplacesTheSafetyCopy)
 {
-    Put(documentFolder / "velkdatastore_copy" / "stale.ndx", "old");
+    Put(documentFolder / "velkdatastore_copy" / "velkdatastore.jnl", "old");
+    Put(documentFolder / "velkdatastore_copy" / "notes.txt", "the engineer's");
+    Put(documentFolder / "velkdatastore" / "drawing.txt", "the engineer's too");
     safetyCopy.CommitOrRevertDataStore(store.root, 0);
     EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat"), "edited");
-    EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy" / "stale.ndx"));
+    EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy" / "velkdatastore.jnl"));
+    EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "notes.txt"), "the engineer's");
+    EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy" / "drawing.txt"));
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited");
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "drawing.txt"), "the engineer's too");
     EXPECT_TRUE(store.open);
 }
 
@@ -441,15 +463,22 @@ TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
     safetyCopy.CommitOrRevertDataStore(store.root, 1);
     EXPECT_EQ(exports, 1);
     EXPECT_FALSE(flags.ExportPending);
+    // The copy's files take the store's place; the close keeps the copy.
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");
-    EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy"));
+    EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat"), "saved");
     EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore.old"));
     EXPECT_TRUE(store.open);
 
-    // Without a safety copy there is nothing to revert to: the store stays.
+    // Without a safety copy there is nothing to revert to: the store stays, and the copy this run
+    // kept being gone is said.
+    fs::remove_all(documentFolder / "velkdatastore_copy");
     Put(documentFolder / "velkdatastore" / "velkdatastore.dat", "unsaved");
+    test::Prompts().Reset();
+    test::Prompts().AnswerMessage(IDOK);
     safetyCopy.CommitOrRevertDataStore(store.root, 1);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "unsaved");
+    ASSERT_EQ(test::Prompts().Texts().size(), 1u);
+    EXPECT_NE(test::Prompts().Texts()[0].find("is missing"), std::string::npos) << test::Prompts().Texts()[0];
 }
 
 TEST_F(StoreBackupsTest, RevertCopyKeepsTheSafetyCopy)

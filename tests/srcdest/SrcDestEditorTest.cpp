@@ -195,6 +195,33 @@ TEST_F(SrcDestEditorTest, OkAfterADeleteInAFullListLooksEachRowUpOnce)
     EXPECT_EQ(stored->Sources.GetIndexByName(N8("SRC 7")), 1) << "the blank took the lowest free index, the deleted one's";
 }
 
+// A full destination list whose every destination a tie pool serves marks its cells through one
+// pass over the tie-pool rows: the rows its look-ups visit grow with the destinations, not with
+// their pairs.
+TEST_F(SrcDestEditorTest, AFullDestinationListMarksItsPoolCellsInOnePass)
+{
+    {
+        auto model = StoredModel();
+        model->Destinations.RemoveAll();
+        model->ClearDestTiePools();
+        for (int index = 0; index < CSrcDestEditor::kMaxDevices; ++index) {
+            AddTo(model->Destinations, index, "DST " + std::to_string(index), {index, -1, -1, -1});
+            DestTiePool pools;
+            pools.destIndex = index;
+            pools.values[0] = 3;
+            model->SetDestTiePool(pools);
+        }
+        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+    }
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    const int rows = editor->List().RowCount();
+    ASSERT_EQ(rows, CSrcDestEditor::kMaxDevices);
+    const uint64_t visited = editor->Model().DestRowsVisited();
+    EXPECT_LE(visited, static_cast<uint64_t>(rows) * 2) << visited / rows << " tie-pool rows a destination";
+    EXPECT_TRUE(editor->List().IsMarked(RowOf("DST 1999"), 4)) << "pool 3 serves the last destination on VID";
+    EXPECT_TRUE(editor->List().IsMarked(RowOf("DST 1999"), 5)) << "and on AUD";
+}
+
 TEST_F(SrcDestEditorTest, CustomStatusYesStoresAndReplaysLikeOk)
 {
     editor->OpenList(8, CVelkEditor::kLoadStored);

@@ -5,6 +5,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include "store/DSFile.h"
 #include "store/DSFormat.h"
 #include "store/DSJournal.h"
+#include "store/DSJournalFiles.h"
 #include "store/StoreFixture.h"
 #include "support/TestFolder.h"
 
@@ -154,12 +158,13 @@ TEST_F(StoreJournalFault, WritesAcknowledgedAfterAFailedCheckpointOutliveAKill)
     EXPECT_EQ(Read(bulk.id), bulkBytes);
 }
 
-// What a run killed after two commits leaves in folder: the journal of both, and its three files
-// as a power cut leaves them, without the second commit. The data file as the journal's replay
-// makes it is returned.
-std::string LeaveKilledRun(const std::filesystem::path& folder)
+// What a run killed after two commits leaves in folder, whose directory held directory when the
+// run began: the journal of both, and its three files as a power cut leaves them, without the
+// second commit. The data file as the journal's replay makes it is returned.
+std::string LeaveKilledRun(const std::filesystem::path& folder, const std::string& directory = "the directory")
 {
     std::filesystem::create_directories(folder);
+    test::WriteFileBytes(folder / "j.dir", directory);
     std::array<DSFile, 3> files;
     DSJournal journal;
     journal.SetPlace(folder.string(), "j");
@@ -192,23 +197,54 @@ std::string LeaveKilledRun(const std::filesystem::path& folder)
     return written;
 }
 
-// A journal is replayed only over the files its header names; any other at its name (beside
-// copies of its files, another folder's, one of a make this program does not know) changes no
-// byte and goes beside the folder under a name nothing removes. One of the earlier make, which
-// names no files, is replayed as before: the files of a run of that make that died rely on it.
+// The length of the header of a journal of this make: its fixed part, a digest of each chunk
+// of the three files (their numbers at 88), its CRC.
+size_t HeaderLength(const std::string& journal)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(journal.data());
+    size_t chunks = 0;
+    for (size_t i = 0; i < 3; ++i)
+        chunks += dsformat::GetBE32(bytes + 88 + 4 * i);
+    return DSJournal::kFixedHeaderSize + 4 * chunks + 4;
+}
+
+// The files copied and put in place of their names: the same bytes in other files.
+void CopyInPlace(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    for (const char* extension : dsformat::kExtensions) {
+        const fs::path file = folder / ("j" + std::string(extension));
+        fs::copy_file(file, file.string() + ".copy");
+        fs::rename(file.string() + ".copy", file);
+    }
+}
+
+// A journal is replayed only over the files it was written for, wherever they lie: in place, or
+// copied (the same bytes in other files), but never over other files (another folder's, files
+// whose bytes no record of it writes were changed since), and not one of a make this program does
+// not know; those change no byte and go beside the folder under a name nothing removes. The
+// journals of the earlier makes are read as before: the first, which names no files, is
+// replayed; the second, which names its files by inode number and birth time, only over those.
 TEST(JournalFiles, AJournalIsReplayedOnlyOverTheFilesItWasWrittenFor)
 {
     namespace fs = std::filesystem;
     test::TestHome home;
     const fs::path root = home.Folder().Path() / "journals";
-    // The earlier make's header: magic, salt, the three lengths, its CRC-32; records at 64.
-    const auto earlierMake = [](const std::string& journal) {
-        std::string header(64, '\0');
+    // The earlier makes' headers, made of this one's: magic, salt, the three lengths, the CRC-32
+    // (at 40 in 64 bytes), or with the inode numbers and birth times as well (at 88 in 128).
+    const auto earlierMake = [](const std::string& journal, bool inodes) {
+        std::string header(inodes ? 128 : 64, '\0');
         auto* bytes = reinterpret_cast<uint8_t*>(header.data());
-        header.replace(0, 8, "VELKJNL1");
-        header.replace(8, 32, journal.substr(8, 32));
-        dsformat::PutBE32(bytes + 40, Crc32(bytes, 40));
-        return header + journal.substr(DSJournal::kHeaderSize);
+        header.replace(0, 8, inodes ? "VELKJNL2" : "VELKJNL1");
+        header.replace(8, inodes ? 80 : 32, journal.substr(8, inodes ? 80 : 32));
+        const size_t crcAt = inodes ? 88 : 40;
+        dsformat::PutBE32(bytes + crcAt, Crc32(bytes, crcAt));
+        return header + journal.substr(HeaderLength(journal));
+    };
+    const auto remake = [](bool inodes, auto& earlierMakeOf) {
+        return [inodes, &earlierMakeOf](const fs::path& folder) {
+            test::WriteFileBytes(folder / "j.jnl", earlierMakeOf(test::ReadFileBytes(folder / "j.jnl"), inodes));
+        };
     };
     const struct {
         const char* what;
@@ -216,23 +252,25 @@ TEST(JournalFiles, AJournalIsReplayedOnlyOverTheFilesItWasWrittenFor)
         bool replayed;
     } rows[] = {
         {"its own files", [](const fs::path&) {}, true},
-        {"of the earlier make",
+        {"copies of its files", CopyInPlace, true},
+        {"its files copied into another folder, the journal with them",
          [&](const fs::path& folder) {
-             test::WriteFileBytes(folder / "j.jnl", earlierMake(test::ReadFileBytes(folder / "j.jnl")));
+             fs::copy(folder, root / "copied", fs::copy_options::recursive);
+             fs::remove_all(folder);
+             fs::rename(root / "copied", folder);
          },
          true},
-        {"beside copies of its files",
+        {"copies of its files, a byte no record writes changed",
          [](const fs::path& folder) {
-             for (const char* extension : dsformat::kExtensions) {
-                 const fs::path file = folder / ("j" + std::string(extension));
-                 fs::copy_file(file, file.string() + ".copy");
-                 fs::rename(file.string() + ".copy", file);
-             }
+             CopyInPlace(folder);
+             std::string directory = test::ReadFileBytes(folder / "j.dir");
+             directory[4] ^= 1;
+             test::WriteFileBytes(folder / "j.dir", directory);
          },
          false},
-        {"another folder's",
+        {"another folder's, begun on other bytes",
          [&](const fs::path& folder) {
-             LeaveKilledRun(root / "another");
+             LeaveKilledRun(root / "another", "another directory");
              fs::rename(root / "another" / "j.jnl", folder / "j.jnl");
          },
          false},
@@ -241,6 +279,14 @@ TEST(JournalFiles, AJournalIsReplayedOnlyOverTheFilesItWasWrittenFor)
              std::string journal = test::ReadFileBytes(folder / "j.jnl");
              journal[7] = '9';
              test::WriteFileBytes(folder / "j.jnl", journal);
+         },
+         false},
+        {"of the first make", remake(false, earlierMake), true},
+        {"of the second make, beside its own files", remake(true, earlierMake), true},
+        {"of the second make, beside copies of its files",
+         [&](const fs::path& folder) {
+             remake(true, earlierMake)(folder);
+             CopyInPlace(folder);
          },
          false},
     };
@@ -266,6 +312,135 @@ TEST(JournalFiles, AJournalIsReplayedOnlyOverTheFilesItWasWrittenFor)
             EXPECT_EQ(test::ReadFileBytes(kept), journal);
             EXPECT_NE(said.find(kept.string()), std::string::npos) << said;
         }
+    }
+}
+
+// j.dir, j.ndx and j.dat in a folder, opened with their journal attached, as a container holds them.
+struct Journaled {
+    std::array<DSFile, 3> files;
+    DSJournal journal;
+
+    explicit Journaled(const std::filesystem::path& folder)
+    {
+        journal.SetPlace(folder.string(), "j");
+        EXPECT_TRUE(journal.Recover());
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(files[i].Open((folder / ("j" + std::string(dsformat::kExtensions[i]))).string(),
+                                      DSFile::Disposition::OpenAlways, false));
+        journal.Attach(files[0], files[1], files[2]);
+    }
+    // One run of bytes at offset of a file (0 .dir, 1 .ndx, 2 .dat), the file grown to hold it.
+    DSJournal::Result Commit(size_t file, uint64_t offset, const std::string& bytes)
+    {
+        std::array<DSFileChanges, 3> changes;
+        for (size_t i = 0; i < 3; ++i)
+            changes[i].file = &files[i];
+        uint64_t size = 0;
+        files[file].GetSize(size);
+        if (offset + bytes.size() > size) {
+            changes[file].setLength = true;
+            changes[file].newLength = offset + bytes.size();
+        }
+        changes[file].runs.push_back({offset, {{const_cast<char*>(bytes.data()), bytes.size()}}});
+        return journal.Commit(changes);
+    }
+};
+
+// A journal names its files by their bytes chunk by chunk, and keeps that up to date as it is
+// emptied: files of more chunks than one, changed by commits in some of them and emptied, then
+// killed after one more commit and copied whole, are the journal's still; a chunk changed behind
+// its back is not.
+TEST(JournalFiles, AJournalKeepsNamingItsFilesAcrossItsCheckpoints)
+{
+    namespace fs = std::filesystem;
+    test::TestHome home;
+    const fs::path root = home.Folder().Path() / "chunks";
+    for (const bool changedBehind : {false, true}) {
+        SCOPED_TRACE(changedBehind ? "a chunk changed behind its back" : "copied whole");
+        fs::remove_all(root);
+        const fs::path folder = root / "j";
+        fs::create_directories(folder);
+        // Files of many chunks, and a bulk commit (a checkpoint first) among the small ones.
+        const uint64_t chunk = 64 * 1024;
+        for (const char* extension : dsformat::kExtensions)
+            test::WriteFileBytes(folder / ("j" + std::string(extension)), std::string(3 * chunk, 'a'));
+        Journaled at(folder);
+        std::array<DSFile, 3>& files = at.files;
+        const auto commit = [&](size_t file, uint64_t offset, const std::string& bytes) {
+            EXPECT_EQ(at.Commit(file, offset, bytes), DSJournal::Result::Committed);
+        };
+        commit(0, 10, "first");
+        commit(2, 3 * chunk, std::string(DSJournal::kDirectBytes, 'g'));  // checkpointed first
+        commit(1, 2 * chunk + 5, "second");
+        // Enough commits in the middle chunk of the .dat to fill the journal to a checkpoint.
+        const std::string big(256 * 1024 - 1, 'b');
+        for (uint64_t written = 0; written < DSJournal::kCheckpointBytes; written += big.size())
+            commit(2, chunk, big.substr(0, chunk));
+        std::array<std::string, 3> synced;
+        for (size_t i = 0; i < 3; ++i)
+            synced[i] = test::ReadFileBytes(files[i].Path());
+        commit(0, chunk + 7, "last");
+        at.journal.Abandon();
+        for (size_t i = 0; i < 3; ++i) {
+            const std::string path = files[i].Path();
+            files[i].Close();
+            test::WriteFileBytes(path, synced[i]);
+        }
+        std::string expected = synced[0];
+        expected.replace(chunk + 7, 4, "last");
+        CopyInPlace(folder);
+        if (changedBehind) {
+            std::string data = test::ReadFileBytes(folder / "j.ndx");
+            data[5] ^= 1;
+            test::WriteFileBytes(folder / "j.ndx", data);
+        }
+        DSJournal next;
+        next.SetPlace(folder.string(), "j");
+        ASSERT_TRUE(next.Recover());
+        EXPECT_EQ(next.TakeKeptAside().empty(), !changedBehind);
+        EXPECT_EQ(test::ReadFileBytes(folder / "j.dir") == expected, !changedBehind);
+    }
+}
+
+// A journal begun on digests another journal took of its files (a revert's, after the store's own
+// journal closed) names them as one that read them would: killed and copied, it is replayed. One
+// begun on digests of other bytes names those, and changes nothing beside these files.
+TEST(JournalFiles, AJournalBegunOnDigestsGivenNamesTheBytesTheyDescribe)
+{
+    namespace fs = std::filesystem;
+    test::TestHome home;
+    const fs::path root = home.Folder().Path() / "seeded";
+    for (const bool fitting : {true, false}) {
+        SCOPED_TRACE(fitting ? "digests of these bytes" : "digests of other bytes");
+        fs::remove_all(root);
+        const fs::path folder = root / "j";
+        fs::create_directories(folder);
+        for (const char* extension : dsformat::kExtensions)
+            test::WriteFileBytes(folder / ("j" + std::string(extension)), std::string(8192, 'a'));
+        DSJournalFiles taken;
+        if (!fitting)
+            test::WriteFileBytes(folder / "j.ndx", std::string(8192, 'b'));
+        ASSERT_TRUE(taken.Take((folder / "j").string(), {8192, 8192, 8192}));
+        if (!fitting)
+            test::WriteFileBytes(folder / "j.ndx", std::string(8192, 'a'));
+        Journaled at(folder);
+        at.journal.SetSeed(&taken.Chunks());
+        const std::string run = "the commit";
+        const std::string before = test::ReadFileBytes(folder / "j.dat");
+        ASSERT_EQ(at.Commit(2, 100, run), DSJournal::Result::Committed);
+        at.journal.Abandon();
+        for (size_t i = 0; i < 3; ++i) {
+            const std::string path = at.files[i].Path();
+            at.files[i].Close();
+            if (i == 2)
+                test::WriteFileBytes(path, before);  // the run never reached the file
+        }
+        CopyInPlace(folder);
+        DSJournal next;
+        next.SetPlace(folder.string(), "j");
+        ASSERT_TRUE(next.Recover());
+        EXPECT_EQ(next.TakeKeptAside().empty(), fitting);
+        EXPECT_EQ(test::ReadFileBytes(folder / "j.dat").substr(100, run.size()) == run, fitting);
     }
 }
 

@@ -418,15 +418,14 @@ bool DatedBackups::KeepDamagedStoreInRecoveryBackup(const std::string& root, boo
     return !made.empty();
 }
 
-bool DatedBackups::KeepDamagedStoreBeforeSave(const std::string& root)
+std::string DatedBackups::KeepDamagedStoreBeforeSave(const std::string& root)
 {
     LastSaveSource asItIs;
     asItIs.storeAlone = true;
     asItIs.damagedStore = true;
-    return !KeepAsItIs(root, kDamagedRecoverySuffix, asItIs,
-                       "Its datastore fails its checks and is kept as it was found, before the save builds it anew.",
-                       "save again")
-                .empty();
+    return KeepAsItIs(root, kDamagedRecoverySuffix, asItIs,
+                      "Its datastore fails its checks and is kept as it was found, before the save builds it anew.",
+                      "save again");
 }
 
 std::string DatedBackups::DamagedStoreKeptText(const std::string& backup, const std::string& root)
@@ -436,8 +435,18 @@ std::string DatedBackups::DamagedStoreKeptText(const std::string& backup, const 
                   backup.c_str(), WithSlash(root).c_str());
 }
 
+std::string DatedBackups::KeepDamagedAtClose(const std::string& root, bool copy)
+{
+    LastSaveSource asItIs;
+    asItIs.fromSafetyCopy = copy;
+    asItIs.documentPath = copy && documentPath_ ? documentPath_() : std::string();
+    asItIs.storeAlone = true;
+    asItIs.damagedStore = true;
+    return KeepAsItIs(root, kDamagedRecoverySuffix, asItIs, {}, "close the document again", false);
+}
+
 std::string DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
-                                     const std::string& holds, const char* then)
+                                     const std::string& holds, const char* then, bool reportMade)
 {
     const std::string name = FreeName(root, clock_(), suffix);
     // Copied closed; an open that asks about another folder leaves the open store as it is.
@@ -445,7 +454,8 @@ std::string DatedBackups::KeepAsItIs(const std::string& root, const char* suffix
         store_.CloseStore();
     Failure failure;
     const std::string target = MakeBackup(FolderOfPath(root), name, asItIs, failure);
-    ReportBackup(!target.empty(), target, false, failure, true, holds, then);
+    if (reportMade || target.empty())
+        ReportBackup(!target.empty(), target, false, failure, true, holds, then);
     return target;
 }
 

@@ -86,9 +86,14 @@ public:
     // what it holds.
     bool KeepDamagedStoreInRecoveryBackup(const std::string& root, bool withCopyDocument = false,
                                           std::string* backup = nullptr);
+    // What a close keeps before it puts the last save back: the store, or (copy) the safety copy
+    // in the store's place, failing its checks, as it is in a backup named so ("_AUTOSAVE_DAMAGED"),
+    // with the folder's document files. Its path, or empty where it could not be made: only that
+    // is said here, the close says the rest.
+    std::string KeepDamagedAtClose(const std::string& root, bool copy);
     // The same before a save builds the store anew in its place; where it cannot be made, the
-    // words say to save again once the backup folder has room.
-    bool KeepDamagedStoreBeforeSave(const std::string& root);
+    // words say to save again once the backup folder has room. Its path, or empty.
+    std::string KeepDamagedStoreBeforeSave(const std::string& root);
     // What a backup made by KeepDamagedStoreInRecoveryBackup of root holds, in the engineer's
     // words.
     static std::string DamagedStoreKeptText(const std::string& backup, const std::string& root);
@@ -142,8 +147,9 @@ private:
     // A recovery backup of the folder root as it is, named with suffix; holds is said after its
     // name. Its path, or empty when it could not be made (that was said; then says what to do
     // once the backup folder has room).
+    // reportMade: a backup made is said; else only one that could not be made.
     std::string KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
-                           const std::string& holds, const char* then = kOpenAgain);
+                           const std::string& holds, const char* then = kOpenAgain, bool reportMade = true);
     LastSaveSource LastSaveOf(const std::string& source, int mode, int event, const std::string& documentPath);
     bool BuildBackup(const std::string& source, const std::filesystem::path& to, bool withSafetyCopy,
                      const LastSaveSource& lastSave, Failure& failure);

@@ -296,7 +296,16 @@ std::vector<fs::path> EntriesNotOwned(const fs::path& folder, std::error_code& e
 
 }  // namespace
 
-bool CarryEntriesNotOwned(const fs::path& store, const fs::path& copy, std::error_code& error)
+std::vector<fs::path> EntriesNotOwnedIn(const fs::path& folder)
+{
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (const fs::path& name : EntriesNotOwned(folder, error))
+        entries.push_back(folder / name);
+    return entries;
+}
+
+bool CarryEntriesNotOwned(const fs::path& store, const fs::path& copy, std::error_code& error, bool keepOthers)
 {
     // No store folder (gone, or something else under its name): nothing in it to carry.
     if (!IsFolder(store))
@@ -307,7 +316,7 @@ bool CarryEntriesNotOwned(const fs::path& store, const fs::path& copy, std::erro
         return false;
     bool removed = false;
     for (const fs::path& name : carried) {
-        if (std::find(kept.begin(), kept.end(), name) == kept.end()) {
+        if (!keepOthers && std::find(kept.begin(), kept.end(), name) == kept.end()) {
             RemoveAll(copy / name);
             removed = true;
         }
@@ -381,7 +390,11 @@ bool PutStoreFilesBack(const fs::path& copy, const fs::path& store, const SavePe
     const fs::path journal = store / (std::string(kStoreName) + ".jnl");
     if (fs::exists(journal, error) && (!fs::remove(journal, error) || !SyncFolder(store, error)))
         return false;
-    return !error && CopyContents(copy, store, CopyOnlyFiles(copy), error) && SyncFolderTree(store, error);
+    // The copy's store files alone: what a person put in the copy's folder stays there.
+    std::vector<fs::path> leftOut = CopyOnlyFiles(copy);
+    for (const fs::path& entry : EntriesNotOwnedIn(copy))
+        leftOut.push_back(entry);
+    return !error && CopyContents(copy, store, leftOut, error) && SyncFolderTree(store, error);
 }
 
 // The first of name, name_2, name_3... that names nothing in folder.

@@ -68,16 +68,21 @@ std::vector<std::filesystem::path> CopyOnlyFiles(const std::filesystem::path& co
 // what of that kind the copy holds and the store does not removed: the copy that takes the
 // store's place then leaves the folder's other entries as they were. Nothing to do where store is
 // no folder. False (the copy may hold some of them) when one could not be copied.
+// keepOthers: what of that kind the copy holds and the store does not stays (a person's own in the
+// copy's folder, where the copy is not to take the store's place but be the store's anew).
 bool CarryEntriesNotOwned(const std::filesystem::path& store, const std::filesystem::path& copy,
-                          std::error_code& error);
+                          std::error_code& error, bool keepOthers = false);
+// The entries of the folder its store does not own (CTsxDataStore::OwnsFolderFile): what a person
+// put there.
+std::vector<std::filesystem::path> EntriesNotOwnedIn(const std::filesystem::path& folder);
 // The document file at target made to hold bytes, the safety copy's document at from. Where a
 // document of other bytes is there, the permit must cover it.
 bool RestoreDocumentFile(const std::filesystem::path& from, const std::string& bytes, const std::filesystem::path& target,
                          const SavePermit& permit);
 // The store files of the safety copy at copy put over the store folder at store: its journal
 // removed first, durably (left beside the copy's files, the store's next open would replay the
-// changes of the run that wrote it over the save put back), then the files copied, durable. The
-// permit must cover the store.
+// changes of the run that wrote it over the save put back), then the copy's store files copied,
+// durable (what a person put in the copy's folder stays there). The permit must cover the store.
 bool PutStoreFilesBack(const std::filesystem::path& copy, const std::filesystem::path& store, const SavePermit& permit,
                        std::error_code& error);
 

@@ -49,13 +49,24 @@ bool DocumentStore::MarkCopyEqual(const std::string& root)
     return store_.MarkCopyEqual(root, SafetyCopyOf(root));
 }
 
-std::string DocumentStore::CopyDamage(const std::string& root)
+DSDamage DocumentStore::CopyDamage(const std::string& root)
 {
     const auto found = damage_.find(KeyOf(root));
-    return found == damage_.end() ? std::string() : found->second;
+    return found == damage_.end() ? DSDamage() : found->second;
 }
 
-void DocumentStore::SetCopyDamage(const std::string& root, const std::string& damage)
+DSDamage DocumentStore::FoundAtOpen(const std::string& root)
+{
+    const auto found = foundAtOpen_.find(KeyOf(root));
+    return found == foundAtOpen_.end() ? DSDamage() : found->second;
+}
+
+void DocumentStore::SetFoundAtOpen(const std::string& root, const DSDamage& damage)
+{
+    foundAtOpen_[KeyOf(root)] = damage;
+}
+
+void DocumentStore::SetCopyDamage(const std::string& root, const DSDamage& damage)
 {
     store_.SetCopyDamage(root, SafetyCopyOf(root), damage);
     damage_[KeyOf(root)] = damage;
@@ -91,7 +102,9 @@ bool DocumentStore::RevertToCopy(const std::string& root, const SavePermit& perm
 
 CTsxDataStore::CopySealed DocumentStore::SealCopy(const std::string& root)
 {
-    return store_.SealCopy(root, SafetyCopyOf(root));
+    // What this object knows of the root's two is what goes: the keeper follows one root at a time.
+    const auto known = damage_.find(KeyOf(root));
+    return store_.SealCopy(root, SafetyCopyOf(root), known == damage_.end() ? nullptr : &known->second);
 }
 
 CTsxDataStore::CopySeal DocumentStore::TakeCopySeal(const std::string& root, bool leaveOnDisk)

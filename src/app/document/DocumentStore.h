@@ -27,6 +27,7 @@ public:
     bool MarkCopyEqual(const std::string& root) override;
     bool IsCopyEqual(const std::string& root) override;
     bool CopyVouched(const std::string& root) override;
+    bool StoreFollowed(const std::string& root) override { return store_.StoreFollowed(root); }
     bool CopyReadEqual(const std::string& root) override;
     bool UpdateCopy(const std::string& root, const std::string* document, const SavePermit& permit) override;
     bool RevertToCopy(const std::string& root, const SavePermit& permit) override;
@@ -34,9 +35,9 @@ public:
     CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk) override;
     std::vector<std::filesystem::path> FinishLeftJournals(const std::string& root) override;
     bool DiscardCopy(const std::string& root, const SavePermit& permit) override;
-    bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) override
+    DSDamage SurveyStoreFolder(const std::filesystem::path& folder) override
     {
-        return store_.CheckStoreFolderHere(folder, problem);
+        return store_.SurveyStoreFolderHere(folder);
     }
     std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) override
     {
@@ -52,8 +53,29 @@ public:
     {
         return store_.RebuildStore(root, into.string() + "/", lastSave, &failed, &cause) != 0;
     }
-    std::string CopyDamage(const std::string& root) override;
-    void SetCopyDamage(const std::string& root, const std::string& damage) override;
+    DSDamage CopyDamage(const std::string& root) override;
+    void SetCopyDamage(const std::string& root, const DSDamage& damage) override;
+    bool SealedCopyWasLastSave(const std::string&) override { return store_.SealedCopyWasLastSave(); }
+    std::optional<std::vector<std::string>> ObjectsChangedSinceCopy(const std::string& root) override
+    {
+        return store_.ObjectsChangedSinceCopy(root);
+    }
+    bool RevertRecordByRecord(const std::string& root, const std::filesystem::path& into,
+                              const std::optional<std::vector<std::string>>& changed, RecordRevert& revert,
+                              std::vector<std::string>& failed, std::error_code& cause) override
+    {
+        return store_.RevertRecordByRecord(root, SafetyCopyOf(root), into.string() + "/", changed, revert, &failed,
+                                           &cause) != 0;
+    }
+    bool MergeWithCopy(const std::string& root, const std::filesystem::path& into, std::vector<std::string>& fromCopy,
+                       std::vector<std::string>& fromNeither, bool planOnly, std::vector<std::string>& failed,
+                       std::error_code& cause) override
+    {
+        return store_.MergeWithCopy(root, SafetyCopyOf(root), into.string() + "/", fromCopy, fromNeither, planOnly,
+                                    &failed, &cause) != 0;
+    }
+    DSDamage FoundAtOpen(const std::string& root) override;
+    void SetFoundAtOpen(const std::string& root, const DSDamage& damage) override;
 
 private:
     static std::filesystem::path SafetyCopyOf(const std::string& root);
@@ -64,7 +86,9 @@ private:
     // What each root's store and copy were last known to fail of their checks alike: the store's
     // own knowledge follows one root at a time (the open document's), and a Save As moves it on
     // while the old folder's revert is still to come.
-    std::map<std::string, std::string> damage_;
+    std::map<std::string, DSDamage> damage_;
+    // What each root's open found its store failing.
+    std::map<std::string, DSDamage> foundAtOpen_;
 };
 
 }  // namespace velk

@@ -99,7 +99,7 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
         Answer(Finding::DocumentOnlyInCopy, place, outcome.recovery);
     // Said only once it is true: the store opens as it is.
     if (outcome.recovery.Now() != Recovery::Declined)
-        SayDamagedStore(finding, folder);
+        SayDamagedStore(finding, folder, outcome.recovery.Now() == Recovery::CopyToMake);
     outcome.leftover = finding == Finding::Leftover;
     // What a quit signal said of its end has been asked about where it still held.
     SafetyCopyFolder::DropEndedMark(folder);
@@ -144,10 +144,9 @@ OpenQuestions::Finding OpenQuestions::Classify(const std::string& folder, const 
         if (safetyCopy_.CopyDocumentDiffers(folder, path, true, document))
             return Finding::OtherSave;
         // A close may leave the store beside a copy that fails its checks: that holds no save to
-        // offer, and is made anew as any copy no seal vouches for.
-        std::string problem;
-        if (found == SafetyCopyFound::LeftBeside && !store_.CheckStoreFolder(LocalPath(folder) / kSafetyCopyName, problem))
-            return Finding::Stale;
+        // offer, and is made anew as any copy no seal vouches for, which is said.
+        if (found == SafetyCopyFound::LeftBeside && !store_.SurveyStoreFolder(LocalPath(folder) / kSafetyCopyName).Sound())
+            return Finding::LeftBesideFailingCopy;
         return found == SafetyCopyFound::StoreChanged ? Finding::StoreChanged : Finding::LeftBeside;
     }
     case SafetyCopyFound::Whole:
@@ -446,8 +445,10 @@ OpenQuestions::Came OpenQuestions::StartEmpty(const Place& place)
 // document file, the copy's save kept in a recovery backup first.
 bool OpenQuestions::AskToPutLastSaveBack(const std::string& folder, Question question)
 {
-    std::string problem;
-    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
+    const DSDamage damage = safetyCopy_.StoreDamage(folder);
+    store_.SetFoundAtOpen(folder, damage.Checked());
+    const bool passes = damage.Sound();
+    const std::string problem = CTsxDataStore::DamageText(damage);
     const std::string store = WithSlash(folder);
     const std::string copy = JoinPath(store, kSafetyCopyName);
     const std::string data = std::string(kStoreName) + ".dat";
@@ -458,13 +459,18 @@ bool OpenQuestions::AskToPutLastSaveBack(const std::string& folder, Question que
     const char* kept =
         SafetyCopyFolder::StoreHoldsFiles(folder) ? "; the datastore there now is kept in a recovery backup first" : "";
     // A close that could not put the store back to its copy left the two as they were, and said so;
-    // a copy that is no longer the one a close left is named as the one that changed.
+    // a copy that is no longer the one a close left is named as the one that changed. The copy is
+    // called the last save only where the close that sealed it knew it was.
+    const char* copyHolds = question != Question::CopyChanged && store_.SealedCopyWasLastSave(folder)
+                                ? "the last save"
+                                : "the configuration of another save";
     std::string situation;
     switch (question) {
     case Question::LeftBeside:
         situation = Format("The last close left the datastore in %s%s%s as it was, beside its safety copy %s%s, which "
-                           "holds the configuration of another save.",
-                           store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str());
+                           "holds %s.",
+                           store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str(),
+                           copyHolds);
         break;
     case Question::CopyChanged:
         situation = Format("The safety copy %s%s is not the one the last close left beside the datastore in %s%s%s: it "
@@ -473,8 +479,9 @@ bool OpenQuestions::AskToPutLastSaveBack(const std::string& folder, Question que
         break;
     default:
         situation = Format("The datastore in %s%s was changed since it was last closed%s. Its safety copy %s%s holds "
-                           "the configuration of another save.",
-                           store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str());
+                           "%s.",
+                           store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str(),
+                           copyHolds);
         break;
     }
     return AskYesNo(Format("%s Yes puts the safety copy's save back%s. No keeps the datastore as it is; the safety "
@@ -600,39 +607,63 @@ bool OpenQuestions::KeepWhatTheCopyHolds(const std::string& path, const std::str
     return !safetyCopy_.StorePassesChecks(folder, problem) || backups_.KeepFolderInRecoveryBackup(folder, true, true);
 }
 
-void OpenQuestions::SayDamagedStore(Finding finding, const std::string& folder)
+void OpenQuestions::SayDamagedStore(Finding finding, const std::string& folder, bool copyToMake)
 {
-    // Sealed with what both fail, two that hold the same bytes are not read again: the seal says it.
+    // Sealed with what both fail, two that hold the same bytes are not read again: the seal says it,
+    // and what the last close could not put back of the last save.
     if (finding == Finding::Whole) {
-        const std::string damage = store_.CopyDamage(folder);
-        if (!damage.empty())
-            ShowMessage(Format("The datastore in %s fails its checks (%s), and so does its safety copy %s, which holds "
-                               "the same: what can still be read of the datastore opens, and devices whose "
-                               "configuration cannot be read open empty.",
-                               WithSlash(folder).c_str(), damage.c_str(),
-                               JoinPath(WithSlash(folder), kSafetyCopyName).c_str()),
-                        MB_OK | MB_ICONWARNING);
+        const DSDamage damage = store_.CopyDamage(folder);
+        store_.SetFoundAtOpen(folder, damage.Checked());
+        std::string said;
+        if (!damage.Sound())
+            said = Format("The datastore in %s fails its checks (%s), and so does its safety copy %s, which holds "
+                          "the same: what can still be read of the datastore opens, and devices whose "
+                          "configuration cannot be read open empty.",
+                          WithSlash(folder).c_str(), CTsxDataStore::DamageText(damage).c_str(),
+                          JoinPath(WithSlash(folder), kSafetyCopyName).c_str());
+        const std::string left = safetyCopy_.SayKnownDamage(folder);
+        if (!left.empty())
+            said += (said.empty() ? "" : "\n") + left;
+        if (!said.empty())
+            ShowMessage(said, MB_OK | MB_ICONWARNING);
         return;
     }
-    std::string problem;
-    if ((finding != Finding::NoCopy && finding != Finding::Stale) || !SafetyCopyFolder::StoreHoldsFiles(folder) ||
-        safetyCopy_.StorePassesChecks(folder, problem))
+    if ((finding != Finding::NoCopy && finding != Finding::Stale && finding != Finding::LeftBesideFailingCopy) ||
+        !SafetyCopyFolder::StoreHoldsFiles(folder))
+        return;
+    const DSDamage damage = safetyCopy_.StoreDamage(folder);
+    store_.SetFoundAtOpen(folder, damage.Checked());
+    // The last close could not put this store back to its copy: it may hold what was never saved.
+    if (finding == Finding::LeftBesideFailingCopy && damage.Sound()) {
+        const std::string copy = JoinPath(WithSlash(folder), kSafetyCopyName);
+        ShowMessage(Format("The last close left the datastore in %s as it was, beside its safety copy %s, which fails its "
+                           "checks (%s): the datastore opens as it is, and may hold changes that were not saved; the "
+                           "safety copy is made anew from it.",
+                           WithSlash(folder).c_str(), copy.c_str(),
+                           CTsxDataStore::DamageText(store_.SurveyStoreFolder(LocalPath(copy))).c_str()),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (damage.Sound())
         return;
     if (finding == Finding::NoCopy) {
         ShowMessage(Format("The datastore in %s fails its checks (%s), and there is no safety copy beside it: what can "
                            "still be read of it opens, and devices whose configuration cannot be read open empty.",
-                           WithSlash(folder).c_str(), problem.c_str()),
+                           WithSlash(folder).c_str(), CTsxDataStore::DamageText(damage).c_str()),
                     MB_OK | MB_ICONWARNING);
         return;
     }
-    std::string copyProblem;
-    if (store_.CheckStoreFolder(LocalPath(folder) / kSafetyCopyName, copyProblem))
+    // Beside a copy that fails its checks too, the copy made anew first takes from it what the
+    // store cannot give, and says what it found (SafetyCopyFolder::MergeWithCopy).
+    const DSDamage copyDamage = store_.SurveyStoreFolder(LocalPath(folder) / kSafetyCopyName);
+    if (copyDamage.Sound() || copyToMake)
         return;
     ShowMessage(Format("The datastore in %s fails its checks (%s), and its safety copy %s fails its checks too (%s): "
                        "what can still be read of the datastore opens, and devices whose configuration cannot be "
                        "read open empty.",
-                       WithSlash(folder).c_str(), problem.c_str(), JoinPath(WithSlash(folder), kSafetyCopyName).c_str(),
-                       copyProblem.c_str()),
+                       WithSlash(folder).c_str(), CTsxDataStore::DamageText(damage).c_str(),
+                       JoinPath(WithSlash(folder), kSafetyCopyName).c_str(),
+                       CTsxDataStore::DamageText(copyDamage).c_str()),
                 MB_OK | MB_ICONWARNING);
 }
 

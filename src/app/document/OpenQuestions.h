@@ -25,7 +25,7 @@ public:
     // All must outlive this object.
     OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups);
 
-    // What the open finds. The first ten are of the safety copy beside the store, classified once,
+    // What the open finds. The first eleven are of the safety copy beside the store, classified once,
     // with no store open; the others are looked for at one point each, named with them.
     enum class Finding {
         NoCopy,                // no copy: one is made
@@ -35,6 +35,7 @@ public:
         OtherSave,             // the document file and the copy's document are of two saves
         StoreChanged,          // the copy as sealed, the store changed since the close
         LeftBeside,            // both as the last close sealed them: it left the store beside the copy
+        LeftBesideFailingCopy, // the same, beside a copy that fails its checks: it is made anew
         StaleBesideSoundCopy,  // no seal vouches for the copy, which is sound; the store differs
         Stale,                 // no seal vouches for the copy: one is made anew
         Leftover,              // left by a run that did not end normally
@@ -104,6 +105,7 @@ public:
         {Finding::OtherSave, Question::OtherSave, Action::PutCopyBackWithDocument, Action::KeepCopyInBackup, false},
         {Finding::StoreChanged, Question::LastSave, Action::PutCopyBack, Action::KeepCopyInBackup, false},
         {Finding::LeftBeside, Question::LeftBeside, Action::PutCopyBack, Action::KeepCopyInBackup, false},
+        {Finding::LeftBesideFailingCopy, Question::None, Action::MakeCopyAnew, Action::MakeCopyAnew, true},
         {Finding::StaleBesideSoundCopy, Question::CopyChanged, Action::PutCopyBack, Action::KeepCopyInBackup, false},
         {Finding::Stale, Question::None, Action::MakeCopyAnew, Action::MakeCopyAnew, true},
         {Finding::Leftover, Question::LeftCopy, Action::PutLeftCopyBack, Action::KeepLastSaveInBackup, true},
@@ -271,7 +273,9 @@ private:
     // A store that fails its checks and opens as it is, said once the answers let the open go on:
     // with no copy to offer (NoCopy), beside a copy that fails its checks too (Stale), or beside a
     // copy that holds the same bytes, sealed by a close with what both fail (Whole).
-    void SayDamagedStore(Finding finding, const std::string& folder);
+    // copyToMake: the copy is made anew next, which beside a copy that fails its checks too says
+    // what it takes from it (SafetyCopyFolder::MergeWithCopy).
+    void SayDamagedStore(Finding finding, const std::string& folder, bool copyToMake);
 
     StoreAccess& store_;
     SafetyCopyFolder& safetyCopy_;

@@ -25,10 +25,11 @@ SafetyCopyFolder::SafetyCopyFolder(CRefreshFlags& flags, StoreAccess& store, con
 }
 
 bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& document, const SavePermit& permit,
-                              std::error_code& error, fs::path& failed)
+                              std::error_code& error, fs::path& failed, bool follow, const DSDamage* known)
 {
     const fs::path root = LocalPath(rootText);
     const fs::path store = root / kStoreName;
+    const fs::path copy = root / kSafetyCopyName;
     if (!IsFolder(store)) {
         error = std::make_error_code(std::errc::no_such_file_or_directory);
         failed = store;
@@ -52,7 +53,13 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
                                             .what = "Removing the safety copy this save staged",
                                             .doomed = staged}));
     };
-    bool made = CopyContents(store, staged, CopyOnlyFiles(store), error, failed, &CopyStoreFile);
+    // The store's own files; what a person put in the store's folder stays there, and what one put
+    // in the copy's stays in the copy's.
+    std::vector<fs::path> leftOut = CopyOnlyFiles(store);
+    for (const fs::path& entry : EntriesNotOwnedIn(store))
+        leftOut.push_back(entry);
+    bool made = CopyContents(store, staged, leftOut, error, failed, &CopyStoreFile) &&
+                (!IsFolder(copy) || CarryEntriesNotOwned(copy, staged, error));
     if (made) {
         failed = staged;
         made = document.bytes.empty() || CTsxDataStore::SetCopyDocument(staged, document.bytes, error);
@@ -63,16 +70,15 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
     }
     // What the copy fails of its checks is known with it (a copy made of a store that fails them
     // is never sealed as whole): read as it was staged, before it takes the copy's name.
-    std::string damage;
-    store_.CheckStoreFolder(staged, damage);
-    if (!ReplaceFolder(staged, root / kSafetyCopyName, permit, true)) {
+    const DSDamage damage = known ? known->Checked() : store_.SurveyStoreFolder(staged).Checked();
+    if (!ReplaceFolder(staged, copy, permit, true)) {
         error = std::make_error_code(std::errc::io_error);
-        failed = root / kSafetyCopyName;
+        failed = copy;
         dropStaged();
         return false;
     }
     // From here the store's changes are followed, so the next commit copies only those.
-    if (store_.MarkCopyEqual(rootText))
+    if (!follow || store_.MarkCopyEqual(rootText))
         store_.SetCopyDamage(rootText, damage);
     return true;
 }
@@ -80,6 +86,8 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
 SafetyCopyFolder::CopyRemake SafetyCopyFolder::MakeCopyAnew(const std::string& root, const DocumentFile& document)
 {
     const fs::path local = LocalPath(root);
+    if (!MergeWithCopy(root))
+        return CopyRemake::Refused;
     const SavePermit permit =
         guard_.MayGoOn({.what = "Making the safety copy anew", .doomed = local / kSafetyCopyName,
                         .replacement = local / kStoreName, .root = local});
@@ -88,6 +96,78 @@ SafetyCopyFolder::CopyRemake SafetyCopyFolder::MakeCopyAnew(const std::string& r
     std::error_code error;
     fs::path failed;
     return Commit(root, document, permit, error, failed) ? CopyRemake::Made : CopyRemake::Failed;
+}
+
+bool SafetyCopyFolder::MergeWithCopy(const std::string& root)
+{
+    const fs::path local = LocalPath(root);
+    const fs::path store = local / kStoreName;
+    if (!IsFolder(local / kSafetyCopyName) || !StoreHoldsFiles(root))
+        return true;
+    const DSDamage storeDamage = StoreDamage(root);
+    if (storeDamage.Sound())
+        return true;
+    const DSDamage copyDamage = store_.SurveyStoreFolder(local / kSafetyCopyName);
+    if (copyDamage.Sound())
+        return true;
+    const std::string copyText = JoinPath(WithSlash(root), kSafetyCopyName);
+    const std::string found = Format("The datastore in %s fails its checks (%s), and its safety copy %s fails its "
+                                     "checks too (%s)",
+                                     WithSlash(root).c_str(), CTsxDataStore::DamageText(storeDamage).c_str(),
+                                     copyText.c_str(), CTsxDataStore::DamageText(copyDamage).c_str());
+    const auto opensAsItIs = [&](const std::string& why) {
+        ShowMessage(found + why +
+                        ": what can still be read of the datastore opens, and devices whose configuration cannot be "
+                        "read open empty.",
+                    MB_OK | MB_ICONWARNING);
+    };
+    std::error_code cause;
+    std::vector<std::string> failed;
+    std::vector<std::string> fromCopy;
+    std::vector<std::string> fromNeither;
+    // What the copy gives that the store cannot, looked at first: nothing, and the store opens as
+    // it is.
+    store_.MergeWithCopy(root, {}, fromCopy, fromNeither, true, failed, cause);
+    if (fromCopy.empty()) {
+        opensAsItIs("");
+        return true;
+    }
+    fromCopy.clear();
+    fromNeither.clear();
+    // Both as they were found first: a configuration neither gives whole may still be read there by hand.
+    const std::string keptStore = keepDamaged_ ? keepDamaged_(root, Kept::StoreAtClose) : std::string();
+    const std::string keptCopy = keptStore.empty() || !keepDamaged_ ? std::string() : keepDamaged_(root, Kept::CopyAtClose);
+    if (keptCopy.empty()) {
+        opensAsItIs("; they could not be kept as they were found, so they were not put together");
+        return false;
+    }
+    const fs::path work = MakeWorkFolder(root, cause);
+    const SavePermit permit = guard_.MayGoOn({.what = "Putting together the datastore and its safety copy",
+                                              .doomed = store,
+                                              .replacement = work / kStoreName,
+                                              .root = local});
+    const bool built = !work.empty() && permit &&
+                       store_.MergeWithCopy(root, work, fromCopy, fromNeither, false, failed, cause) &&
+                       CarryEntriesNotOwned(store, work / kStoreName, cause) &&
+                       ReplaceFolder(work / kStoreName, store, permit);
+    DropWorkFolder(work);
+    if (!built) {
+        opensAsItIs(Format("; they could not be put together device by device (%s)",
+                           failed.empty() ? "their files" : ListInWords(failed).c_str()));
+        return false;
+    }
+    std::string said = found + ". Each configuration was taken from whichever of the two holds it whole.";
+    if (!fromCopy.empty())
+        said += Format(" The configuration%s of %s %s taken from the safety copy.", fromCopy.size() == 1 ? "" : "s",
+                       ListInWords(fromCopy).c_str(), fromCopy.size() == 1 ? "was" : "were");
+    if (!fromNeither.empty())
+        said += Format(" The configuration%s of %s could be read in neither: %s empty.",
+                       fromNeither.size() == 1 ? "" : "s", ListInWords(fromNeither).c_str(),
+                       fromNeither.size() == 1 ? "it opens" : "they open");
+    said += Format(" Both are kept as they were found, in the recovery backups %s and %s.", keptStore.c_str(),
+                   keptCopy.c_str());
+    ShowMessage(said, MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 SavePermit SafetyCopyFolder::MayCommit(const std::string& root, const std::string& documentPath,
@@ -138,7 +218,8 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
     return revert ? RevertDataStore(root, document.path) : CommitDataStore(root, document, permit);
 }
 
-bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& given)
+bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& given,
+                                       bool builtWhole)
 {
     if (!BeginStoreStep(root, "nothing was saved"))
         return false;
@@ -152,6 +233,10 @@ bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFi
     const std::string bytes(document.bytes);
     if (store_.UpdateCopy(root, bytes.empty() ? nullptr : &bytes, permit)) {
         store_.DropEditCopies();
+        // A save ends what a close could not put back: the store and the copy hold the new save.
+        const DSDamage known = store_.CopyDamage(root);
+        if (known != known.Checked())
+            store_.SetCopyDamage(root, known.Checked());
         return true;
     }
     // What this run wrote since another program put other files in the store's place went into
@@ -161,7 +246,7 @@ bool SafetyCopyFolder::CommitDataStore(const std::string& root, const DocumentFi
         return false;
     }
     store_.CloseStore();
-    const bool done = CommitWhole(root, document);
+    const bool done = CommitWhole(root, document, builtWhole);
     store_.OpenStore(root);
     return done;
 }
@@ -186,9 +271,13 @@ std::string SentenceOf(const std::vector<std::string>& texts)
 
 }  // namespace
 
-bool SafetyCopyFolder::CommitWhole(const std::string& root, const DocumentFile& document)
+bool SafetyCopyFolder::CommitWhole(const std::string& root, const DocumentFile& document, bool builtWhole)
 {
-    const CTsxDataStore::CommitWeighing weighing = store_.WeighAgainstCopy(root);
+    // A store this save built whole a moment ago, with no copy beside it yet, fails nothing and
+    // puts nothing over a last save: it is not read for it.
+    const CTsxDataStore::CommitWeighing weighing =
+        builtWhole && !IsFolder(LocalPath(root) / kSafetyCopyName) ? CTsxDataStore::CommitWeighing()
+                                                                   : store_.WeighAgainstCopy(root);
     LastSaveFallback lastSave{LocalPath(root) / kSafetyCopyName, {}, {}};
     if (weighing.PutsDamageOverWhole() && !RebuildFromLastSave(root, lastSave))
         return false;
@@ -197,7 +286,9 @@ bool SafetyCopyFolder::CommitWhole(const std::string& root, const DocumentFile& 
     std::error_code error;
     fs::path failed;
     const SavePermit whole = MayCommit(root, {});
-    const bool done = whole && Commit(root, document, whole, error, failed);
+    // A store the weighing read whole and nothing rebuilt since: the copy takes the bytes it read.
+    const bool done = whole && Commit(root, document, whole, error, failed, true,
+                                      weighing.PutsDamageOverWhole() ? nullptr : &weighing.storeDamage);
     // A safety copy that was not refreshed still holds the previous save, which a close would
     // put back: the save did not happen whole. A refusal of the guard said why already.
     if (!done) {
@@ -207,13 +298,17 @@ bool SafetyCopyFolder::CommitWhole(const std::string& root, const DocumentFile& 
     }
     std::string said;
     if (weighing.PutsDamageOverWhole()) {
-        const std::string found = !weighing.storeProblem.empty() ? weighing.storeProblem
-                                                                 : SentenceOf(weighing.overWhole) +
-                                                                       (weighing.overWhole.size() == 1 ? " is" : " are") +
-                                                                       " damaged or missing";
-        said = Format("The datastore in %s was damaged while the document was open (%s): it was saved anew, device "
-                      "by device, and the damaged one is kept as it was found in a recovery backup.",
-                      WithSlash(root).c_str(), found.c_str());
+        const std::string found = weighing.storeFault.fault != DSDamage::Fault::None
+                                      ? CTsxDataStore::DamageText(weighing.storeFault)
+                                      : SentenceOf(weighing.overWhole) +
+                                            (weighing.overWhole.size() == 1 ? " is" : " are") + " damaged or missing";
+        // Damage the open already found is not said to have come while the document was open.
+        const char* when = weighing.storeDamage.SameChecks(store_.FoundAtOpen(root))
+                               ? "failed its checks when the document was opened"
+                               : "was damaged while the document was open";
+        said = Format("The datastore in %s %s (%s): it was saved anew, device by device, and the damaged one is kept "
+                      "as it was found in a recovery backup.",
+                      WithSlash(root).c_str(), when, found.c_str());
         const std::string taken = SayTakenFromLastSave(root, lastSave);
         if (!taken.empty())
             said += " " + taken;
@@ -300,7 +395,7 @@ bool SafetyCopyFolder::RebuildFromLastSave(const std::string& root, LastSaveFall
     }
     // The damaged store is kept as it was found first: a record the copy could not give back may
     // still be read there by hand.
-    if (keepDamagedStore_ && !keepDamagedStore_(root, true)) {
+    if (keepDamaged_ && keepDamaged_(root, Kept::StoreBeforeSave).empty()) {
         dropWork();
         return false;
     }
@@ -327,14 +422,21 @@ bool SafetyCopyFolder::RevertDataStore(const std::string& root, const std::strin
         store_.CloseStoreToReplace();
     else
         store_.CloseStore();
-    const bool done = RevertStoreFolder(root, documentPath);
-    // A revert that put the copy in the store's place leaves none: made anew where there is
-    // room, so that the close seals one for the next open to compare with.
+    DSDamage left;
+    const bool done = RevertStoreFolder(root, documentPath, {}, &left);
+    // A revert that found no copy to put back leaves none: one is made of the store where there
+    // is room, so that the close seals one for the next open to compare with, carrying what the
+    // revert could not give back for that open to say.
     if (done && !documentPath.empty() && !SameFolder(root, kDefaultRoot) && !IsFolder(LocalPath(root) / kSafetyCopyName)) {
         const std::optional<std::string> saved = ReadBinaryFile(LocalPath(documentPath));
         std::error_code error;
         fs::path failed;
-        Commit(root, {documentPath, saved.value_or(std::string())}, {}, error, failed);
+        if (Commit(root, {documentPath, saved.value_or(std::string())}, {}, error, failed) && !left.None()) {
+            DSDamage known = store_.CopyDamage(root);
+            known.records.insert(known.records.end(), left.records.begin(), left.records.end());
+            known.lastSaveMissing = left.lastSaveMissing;
+            store_.SetCopyDamage(root, known);
+        }
     }
     store_.OpenStore(root);
     return done;
@@ -359,19 +461,22 @@ SavePermit SafetyCopyFolder::RevertPermit(const std::string& root, const std::st
 }
 
 bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::string& documentPath,
-                                         const SavePermit& granted)
+                                         const SavePermit& granted, DSDamage* closing)
 {
     const fs::path local = LocalPath(root);
-    if (!IsFolder(local / kSafetyCopyName))
-        return true;
-    const fs::path document = documentPath.empty() ? fs::path() : LocalPath(documentPath);
     // A new document's store is emptied at every new document: its copy is not kept.
     if (SameFolder(root, kDefaultRoot)) {
+        if (!IsFolder(local / kSafetyCopyName))
+            return true;
         const SavePermit permit = guard_.MayGoOn({.kind = SaveGuard::Step::Kind::NewDocuments,
                                                   .what = "Putting the store of new documents back",
                                                   .doomed = local / kStoreName,
                                                   .root = local});
         return ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit);
+    }
+    if (!IsFolder(local / kSafetyCopyName)) {
+        KeepStoreWithoutLastSave(root, closing);
+        return true;
     }
     // By what changed, where this run vouches for the copy; the two are then read, and what
     // another process wrote to either meanwhile shows as a difference. The copy is read whole and
@@ -380,60 +485,275 @@ bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::str
     // since the two were marked equal, none of its bytes go.
     const bool vouched = store_.CopyVouched(root);
     const bool takesNothing = vouched && store_.IsCopyEqual(root);
-    // A copy made of a store that failed its checks fails them alike: that damage is its save's,
-    // known since it was made, not another process's.
-    const std::string known = store_.CopyDamage(root);
-    std::string problem;
-    bool copySound = takesNothing || store_.CheckStoreFolder(local / kSafetyCopyName, problem) ||
-                     (!known.empty() && problem == known);
-    bool reverting = false;
-    if (vouched && copySound) {
+    DSDamage faults = CopyFaults(root, takesNothing);
+    if (vouched && faults.Sound()) {
         const SavePermit permit = RevertPermit(root, documentPath, granted);
         // The document first: cut short after it, the store still holds the unsaved changes
         // beside the copy of the last save, which the next open offers to put back whole.
         if (!permit || !PutBackDocument(root, documentPath, permit))
             return false;
-        reverting = true;
         if (store_.RevertToCopy(root, permit) && store_.CopyReadEqual(root))
             return true;
-        copySound = store_.CheckStoreFolder(local / kSafetyCopyName, problem) || (!known.empty() && problem == known);
+        faults = CopyFaults(root, false);
     }
-    if (!copySound) {
-        // A copy that fails its checks beside the store this run brought back to it: the store is
-        // the sound one of the two, and the copy is made anew from it.
-        std::string storeProblem;
-        if (reverting && (StorePassesChecks(root, storeProblem) || (!known.empty() && storeProblem == known))) {
-            const std::optional<std::string> saved = document.empty() ? std::nullopt : ReadBinaryFile(document);
-            return MakeCopyAnew(root, {documentPath, saved.value_or(std::string())}) == CopyRemake::Made;
-        }
-        CopyPassesChecks(root);
+    // A copy that fails its checks (or lacks a file) gives back what it holds whole, record by
+    // record; the rest is the store's where it is the last save's, or said.
+    if (!faults.Sound())
+        return PutBackRecordByRecord(root, documentPath, vouched ? SavePermit() : granted, faults, closing);
+    // A permit given for a copy vouched for stands only while the two were not read to differ. The
+    // close keeps the copy (and what a person put in its folder); the folder a Save As left uses it
+    // up, but where a person put something in the copy's folder.
+    return PutCopyInStoresPlace(root, documentPath, vouched || !granted ? SavePermit() : granted,
+                                closing || !EntriesNotOwnedIn(local / kSafetyCopyName).empty(), closing);
+}
+
+DSDamage SafetyCopyFolder::CopyFaults(const std::string& root, bool takesNothing)
+{
+    if (takesNothing)
+        return {};
+    // A copy made of a store that failed its checks fails them alike: that damage is its save's,
+    // known since it was made, not another process's.
+    const DSDamage found = store_.SurveyStoreFolder(LocalPath(root) / kSafetyCopyName);
+    const DSDamage known = store_.CopyDamage(root);
+    return !known.Sound() && found.SameChecks(known) ? DSDamage() : found.Checked();
+}
+
+fs::path SafetyCopyFolder::MakeWorkFolder(const std::string& root, std::error_code& cause)
+{
+    const fs::path work = LocalPath(root) / working::kRebuiltStore;
+    // What an earlier run left under the working name is kept aside, never taken for this one's.
+    if (!KeepEarlierLeftover(work) || !fs::create_directory(work, cause)) {
+        if (!cause)
+            cause = std::make_error_code(std::errc::file_exists);
+        return {};
+    }
+    guard_.MadeByThisRun(work);
+    return work;
+}
+
+void SafetyCopyFolder::DropWorkFolder(const fs::path& work)
+{
+    if (!work.empty() && IsFolder(work))
+        RemoveWhole(work, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
+                                          .what = "Removing the datastore built anew beside the store",
+                                          .doomed = work}));
+}
+
+namespace {
+
+// The devices in the engineer's words, with "is" or "are".
+std::string DevicesAre(const std::vector<std::string>& devices)
+{
+    return ListInWords(devices) + (devices.size() == 1 ? " is" : " are");
+}
+
+// What a close could not put back of the last save, in the engineer's words: the devices that
+// kept changes never saved, and those made empty.
+std::string CouldNotPutBack(const std::vector<std::string>& unsaved, const std::vector<std::string>& emptied)
+{
+    std::string said;
+    if (!unsaved.empty())
+        said += Format(" The last saved configuration of %s could not be read in the safety copy: %s as the "
+                       "datastore held %s, with changes that were not saved.",
+                       ListInWords(unsaved).c_str(), DevicesAre(unsaved).c_str(), unsaved.size() == 1 ? "it" : "them");
+    if (!emptied.empty())
+        said += Format(" The configuration of %s could be read neither in the safety copy nor in the datastore: %s "
+                       "empty.",
+                       ListInWords(emptied).c_str(), emptied.size() == 1 ? "it is" : "they are");
+    return said;
+}
+
+}  // namespace
+
+void SafetyCopyFolder::KeepStoreWithoutLastSave(const std::string& root, DSDamage* closing)
+{
+    // Only a copy this run kept beside the store it follows went missing behind its back; a
+    // store with no copy of its own (one a restore brought in) has none to miss.
+    if (!store_.StoreFollowed(root))
+        return;
+    const std::optional<std::vector<std::string>> changed = store_.ObjectsChangedSinceCopy(root);
+    const std::string copy = JoinPath(WithSlash(root), kSafetyCopyName);
+    std::string held = "nothing in it was changed since the last save";
+    if (!changed)
+        held = "it holds whatever was changed since the last save";
+    else if (!changed->empty())
+        held = Format("the configuration%s of %s %s changes that were not saved", changed->size() == 1 ? "" : "s",
+                      ListInWords(*changed).c_str(), changed->size() == 1 ? "holds" : "hold");
+    ShowMessage(Format("The safety copy %s is missing: there is no last save to put the datastore in %s back to, and it "
+                       "was kept as it is: %s.",
+                       copy.c_str(), WithSlash(root).c_str(), held.c_str()),
+                MB_OK | MB_ICONWARNING);
+    if (!closing)
+        return;
+    closing->lastSaveMissing = !changed;
+    for (const std::string& object : changed.value_or(std::vector<std::string>()))
+        closing->records.push_back({object, DSDamage::Kind::UnsavedWork});
+}
+
+bool SafetyCopyFolder::PutBackRecordByRecord(const std::string& root, const std::string& documentPath,
+                                             const SavePermit& granted, const DSDamage& copyDamage, DSDamage* closing)
+{
+    const fs::path local = LocalPath(root);
+    const fs::path store = local / kStoreName;
+    const std::string copyText = JoinPath(WithSlash(root), kSafetyCopyName);
+    const std::string found = Format("The safety copy %s fails its checks (%s).", copyText.c_str(),
+                                     CTsxDataStore::DamageText(copyDamage).c_str());
+    // Which of the store's records are still the last save's, read before anything changes. Where
+    // this run did not follow the store, its records may hold another save than the copy's: the
+    // copy is not put over them.
+    const std::optional<std::vector<std::string>> changed = store_.ObjectsChangedSinceCopy(root);
+    const SavePermit permit =
+        !changed ? SavePermit()
+        : granted && granted.StillHolds()
+            ? granted
+            : guard_.MayGoOn({.kind = SaveGuard::Step::Kind::Revert,
+                              .what = "Putting the datastore back to its safety copy",
+                              .doomed = store,
+                              .replacement = local / kSafetyCopyName,
+                              .root = local,
+                              .document = documentPath.empty() ? fs::path() : LocalPath(documentPath),
+                              .recordByRecord = true});
+    if (!permit) {
+        ShowMessage(found + Format(" It was not put back, and the datastore in %s was kept as it is.",
+                                   WithSlash(root).c_str()),
+                    MB_OK | MB_ICONWARNING);
         return false;
     }
-    // A permit given for a copy vouched for stands only while the two were not read to differ.
-    return PutCopyInStoresPlace(root, documentPath, vouched || !granted ? SavePermit() : granted);
+    // A store that fails its checks is kept as it is first: its other records may hold the newer
+    // configurations.
+    std::string keptStore;
+    const DSDamage storeDamage = StoreDamage(root);
+    if (StoreHoldsFiles(root) && !storeDamage.Sound()) {
+        keptStore = keepDamaged_ ? keepDamaged_(root, Kept::StoreAtClose) : std::string();
+        if (keptStore.empty())
+            return false;
+    }
+    // The copy's document first, where the copy still vouches for it; else the document file is
+    // the last save's as it stands (no edit writes it).
+    if (LastSavedDocument(root) && !PutBackDocument(root, documentPath, permit))
+        return false;
+    std::error_code cause;
+    std::vector<std::string> failed;
+    RecordRevert revert;
+    const fs::path work = MakeWorkFolder(root, cause);
+    bool built = !work.empty() && store_.RevertRecordByRecord(root, work, changed, revert, failed, cause);
+    if (built && revert.rebuilt)
+        built = CarryEntriesNotOwned(store, work / kStoreName, cause) && ReplaceFolder(work / kStoreName, store, permit);
+    DropWorkFolder(work);
+    if (!built) {
+        std::string text = found + Format(" It was not put back, and the datastore in %s was kept as it is: it could "
+                                          "not be put back device by device (%s).",
+                                          WithSlash(root).c_str(),
+                                          failed.empty() ? "its files" : ListInWords(failed).c_str());
+        if (cause)
+            text += "\n" + FailureLineIn(work.empty() ? local / working::kRebuiltStore : work, cause, root);
+        ShowMessage(text, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    DSDamage left;
+    for (const std::string& device : revert.unsaved)
+        left.records.push_back({device, DSDamage::Kind::UnsavedWork});
+    for (const std::string& device : revert.emptied)
+        left.records.push_back({device, DSDamage::Kind::Emptied});
+    std::string said = found;
+    if (revert.rebuilt)
+        said += Format(" The datastore in %s was put back to the last save device by device, from what the safety copy "
+                       "still holds.",
+                       WithSlash(root).c_str());
+    else
+        said += Format(" The datastore in %s holds the last save as it is, but for what is named here: nothing the "
+                       "safety copy still holds was changed since.",
+                       WithSlash(root).c_str());
+    said += CouldNotPutBack(revert.unsaved, revert.emptied);
+    if (!keptStore.empty())
+        said += Format(" The datastore as it was found, failing its checks (%s), is kept in the recovery backup %s.",
+                       CTsxDataStore::DamageText(storeDamage).c_str(), keptStore.c_str());
+    // The copy as it was found is kept before it is made anew: records it held whole may be read
+    // there by hand.
+    const std::string keptCopy = keepDamaged_ ? keepDamaged_(root, Kept::CopyAtClose) : std::string();
+    bool remade = false;
+    if (!keptCopy.empty()) {
+        const SavePermit anew = guard_.MayGoOn(
+            {.what = "Making the safety copy anew", .doomed = local / kSafetyCopyName, .replacement = store, .root = local});
+        const std::optional<std::string> document =
+            documentPath.empty() ? std::nullopt : ReadBinaryFile(LocalPath(documentPath));
+        std::error_code error;
+        fs::path where;
+        remade = anew &&
+                 Commit(root, {documentPath, document.value_or(std::string())}, anew, error, where, closing != nullptr);
+    }
+    if (remade) {
+        said += Format(" The safety copy as it was found is kept in the recovery backup %s; it was made anew from the "
+                       "datastore.",
+                       keptCopy.c_str());
+        DSDamage known = store_.CopyDamage(root);
+        known.records.insert(known.records.end(), left.records.begin(), left.records.end());
+        store_.SetCopyDamage(root, known);
+    } else {
+        said += " The safety copy was left as it was found.";
+    }
+    ShowMessage(said, MB_OK | MB_ICONWARNING);
+    if (closing)
+        closing->records.insert(closing->records.end(), left.records.begin(), left.records.end());
+    return true;
 }
 
 bool SafetyCopyFolder::PutCopyInStoresPlace(const std::string& root, const std::string& documentPath,
-                                            const SavePermit& granted)
+                                            const SavePermit& granted, bool keepCopy, bool following)
 {
     const fs::path local = LocalPath(root);
+    const fs::path store = local / kStoreName;
+    const fs::path copy = local / kSafetyCopyName;
     const SavePermit permit = RevertPermit(root, documentPath, granted);
     if (!permit)
         return false;
     // A store that fails its checks is kept as it is first: its other records may hold the newer
     // configurations.
-    std::string problem;
-    if (StoreHoldsFiles(root) && !StorePassesChecks(root, problem) && keepDamagedStore_ &&
-        !keepDamagedStore_(root, false))
-        return false;
-    // What a person put in the store folder goes along with the copy that takes its place.
+    const DSDamage storeDamage = StoreDamage(root);
+    std::string kept;
+    if (StoreHoldsFiles(root) && !storeDamage.Sound()) {
+        kept = keepDamaged_ ? keepDamaged_(root, Kept::StoreAtClose) : std::string();
+        if (kept.empty())
+            return false;
+    }
     std::error_code error;
-    if (!CarryEntriesNotOwned(local / kStoreName, local / kSafetyCopyName, error) ||
-        !PutBackDocument(root, documentPath, permit) || !ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit))
-        return false;
-    for (const fs::path& file : CopyOnlyFiles(local / kStoreName))
-        RemoveFile(file);
-    return SyncFolder(local / kStoreName, error);
+    bool replaced = false;
+    if (keepCopy) {
+        // The copy's store files, staged, take the store's place with what a person put in the
+        // store folder; the copy stays as it is, with what a person put in its folder.
+        const fs::path work = MakeWorkFolder(root, error);
+        std::vector<fs::path> leftOut = CopyOnlyFiles(copy);
+        for (const fs::path& entry : EntriesNotOwnedIn(copy))
+            leftOut.push_back(entry);
+        fs::path failed;
+        replaced = !work.empty() && CopyContents(copy, work / kStoreName, leftOut, error, failed, &CopyStoreFile) &&
+                   CarryEntriesNotOwned(store, work / kStoreName, error) && SyncFolderTree(work / kStoreName, error) &&
+                   PutBackDocument(root, documentPath, permit) && ReplaceFolder(work / kStoreName, store, permit);
+        DropWorkFolder(work);
+        // The two hold the same bytes now: whatever the copy is known to fail, the store fails
+        // alike.
+        if (replaced && following) {
+            const DSDamage known = store_.CopyDamage(root);
+            if (store_.MarkCopyEqual(root))
+                store_.SetCopyDamage(root, known);
+        }
+    } else {
+        // What a person put in the store folder goes along with the copy that takes its place.
+        replaced = CarryEntriesNotOwned(store, copy, error) && PutBackDocument(root, documentPath, permit) &&
+                   ReplaceFolder(copy, store, permit);
+        if (replaced) {
+            for (const fs::path& file : CopyOnlyFiles(store))
+                RemoveFile(file);
+            replaced = SyncFolder(store, error);
+        }
+    }
+    if (replaced && !kept.empty())
+        ShowMessage(Format("The datastore in %s fails its checks (%s): it is kept as it was found in the recovery backup "
+                           "%s, and the last save was put back from its safety copy %s.",
+                           WithSlash(root).c_str(), CTsxDataStore::DamageText(storeDamage).c_str(), kept.c_str(),
+                           JoinPath(WithSlash(root), kSafetyCopyName).c_str()),
+                    MB_OK | MB_ICONWARNING);
+    return replaced;
 }
 
 bool SafetyCopyFolder::StoreHoldsFiles(const std::string& root)
@@ -548,6 +868,34 @@ bool SafetyCopyFolder::StorePassesChecks(const std::string& root, std::string& p
     return store_.CheckStoreFolder(LocalPath(root) / kStoreName, problem);
 }
 
+DSDamage SafetyCopyFolder::StoreDamage(const std::string& root)
+{
+    return store_.SurveyStoreFolder(LocalPath(root) / kStoreName);
+}
+
+std::string SafetyCopyFolder::SayKnownDamage(const std::string& root)
+{
+    const DSDamage known = store_.CopyDamage(root);
+    std::string said;
+    const std::vector<std::string> unsaved = known.RecordsOf(DSDamage::Kind::UnsavedWork);
+    const std::vector<std::string> emptied = known.RecordsOf(DSDamage::Kind::Emptied);
+    if (!unsaved.empty())
+        said += Format(" When the document was last closed, the last saved configuration of %s could not be put back: "
+                       "%s as it was then, with changes that were not saved.",
+                       ListInWords(unsaved).c_str(), DevicesAre(unsaved).c_str());
+    if (!emptied.empty())
+        said += Format(" When the document was last closed, the configuration of %s could be read neither in the "
+                       "safety copy nor in the datastore: %s empty.",
+                       ListInWords(emptied).c_str(), emptied.size() == 1 ? "it is" : "they are");
+    if (known.lastSaveMissing)
+        said += Format(" When the document was last closed, its safety copy was missing: the datastore in %s is as it "
+                       "was then, with whatever was changed since the last save and not saved.",
+                       WithSlash(root).c_str());
+    if (!said.empty())
+        said.erase(0, 1);
+    return said;
+}
+
 SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::string& root, const std::string& documentPath,
                                                                     SaveGuard::Step::Kind kind, bool storeAlone)
 {
@@ -648,11 +996,17 @@ void SafetyCopyFolder::LeaveSafetyCopy(const std::string& root, bool reopening)
     if (!IsFolder(copy) || (reopening && store_.IsCopyEqual(root)))
         return;
     // Damage the two were found with may have been stored over since (a device configured
-    // again): read again before the seal carries it to the next open.
-    if (!store_.CopyDamage(root).empty()) {
-        std::string problem;
-        StorePassesChecks(root, problem);
-        store_.SetCopyDamage(root, problem);
+    // again): read again before the seal carries it to the next open. What a close could not put
+    // back stays known until a save.
+    const DSDamage known = store_.CopyDamage(root);
+    if (!known.None()) {
+        DSDamage now = StoreDamage(root).Checked();
+        for (const DSDamage::Record& record : known.records) {
+            if (record.kind != DSDamage::Kind::Unsound)
+                now.records.push_back(record);
+        }
+        now.lastSaveMissing = known.lastSaveMissing;
+        store_.SetCopyDamage(root, now);
     }
     // Unsealed (a file could not be read), the next open takes it for a run's that died, and asks.
     store_.SealCopy(root);

@@ -44,16 +44,24 @@ public:
     // puts it back.
     void SetCheckDocument(std::function<bool(const std::string& bytes)> check) { checkDocument_ = std::move(check); }
     bool CheckDocument(const std::string& bytes) const { return !checkDocument_ || checkDocument_(bytes); }
-    // Keeps the store in root as it is, failing its checks, in a recovery backup named so; false
-    // when it could not be kept (that was said). beforeSave: a save is about to build it anew.
-    using KeepDamagedStore = std::function<bool(const std::string& root, bool beforeSave)>;
-    void SetKeepDamagedStore(KeepDamagedStore keep) { keepDamagedStore_ = std::move(keep); }
+    // Keeps the store in root (or the safety copy in the store's place) as it is, failing its
+    // checks, in a recovery backup named so: the backup's path, or empty when it could not be kept
+    // (that was said). Before a save builds the store anew, the backup is said as well; at a
+    // close, the close says it.
+    enum class Kept { StoreBeforeSave, StoreAtClose, CopyAtClose };
+    using KeepDamaged = std::function<std::string(const std::string& root, Kept what)>;
+    void SetKeepDamaged(KeepDamaged keep) { keepDamaged_ = std::move(keep); }
 
     // The store under the root into a complete new safety copy, with the document's bytes; the
     // old one stays when that fails, and failed and error say where and why. A copy there goes
     // only under the permit (which must cover it).
+    // The copy takes the store's own files alone, and keeps what a person put in the copy's folder.
+    // follow: the store's changes are followed from the copy on (the open document's folder; not
+    // the one a Save As left, whose copy the caller seals).
+    // known: what the store fails of its checks as just read whole, closed since: the copy takes
+    // those very bytes, and is not read again for it.
     bool Commit(const std::string& root, const DocumentFile& document, const SavePermit& permit, std::error_code& error,
-                std::filesystem::path& failed);
+                std::filesystem::path& failed, bool follow = true, const DSDamage* known = nullptr);
     // The permit a save's commit into the copy under root needs: asked of the guard before the
     // save writes its document file at documentPath, so that the document the copy keeps is
     // weighed against the one the save replaces (documentBytes: that file's bytes, where the save
@@ -69,7 +77,11 @@ public:
     // asks for it. A store under root that is missing or cannot be read is refused with a message
     // that names the folder and why, and nothing is copied. A commit that could not be made whole
     // says "Failed to save document." with its cause. true when the copy holds the new save.
-    bool CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& permit = {});
+    // builtWhole: the store under root is one this save has just built whole, object by object,
+    // into a folder that held none (a Save As into a new folder): it has nothing to be weighed
+    // against, and its copy is made without reading it again.
+    bool CommitDataStore(const std::string& root, const DocumentFile& document, const SavePermit& permit = {},
+                         bool builtWhole = false);
     // A close's revert: a pending automatic export runs, the store is closed, put back to its
     // safety copy (RevertStoreFolder; the copy's document back to documentPath first) and opened
     // again; a copy the revert used up is made anew. Refused as the commit is for a store that
@@ -95,8 +107,14 @@ public:
     // close then seals the two as they are, apart, for the next open to ask about.
     // permit: the guard's for this revert, asked before (MayRevert) while this run still vouched
     // for the copy; asked here where none is given.
+    // A copy that fails its checks, or lacks a file, puts back record by record what it holds
+    // whole (PutBackRecordByRecord); a copy that is missing leaves the store as it is, said
+    // (KeepStoreWithoutLastSave). closing: the close's revert, whose copy this run goes on
+    // following and which makes a copy of the store where none is left, with what the revert
+    // could not give (in closing, for its seal); without it (the folder a Save As leaves), a
+    // copy left there is the caller's to seal.
     bool RevertStoreFolder(const std::string& root, const std::string& documentPath = {},
-                           const SavePermit& permit = {});
+                           const SavePermit& permit = {}, DSDamage* closing = nullptr);
     // Says that step was not done: the store's files under root were replaced by another program
     // while the document was open.
     static void SayStoreFilesReplaced(const std::string& root, const std::string& step);
@@ -131,8 +149,10 @@ public:
     // not the one saved with that store either. Reads only, and says nothing.
     bool StoreGoesBackWithoutItsDocument(const std::string& root, const std::string& documentPath);
     // The open's remake of the safety copy from the store under root and the document: only
-    // where the guard finds the copy's save whole elsewhere (or the copy holds none). false,
-    // with the cause shown, when it was not made.
+    // where the guard finds the copy's save whole elsewhere (or the copy holds none). A store that
+    // fails its checks beside a copy that fails them too takes first, device by device, what the
+    // copy holds whole and the store does not (MergeWithCopy). false, with the cause shown, when
+    // it was not made.
     enum class CopyRemake { Made, Refused, Failed };
     CopyRemake MakeCopyAnew(const std::string& root, const DocumentFile& document);
     // Whether the store folder in root holds any file.
@@ -170,6 +190,12 @@ public:
     bool CopyPassesChecks(const std::string& root);
     // Whether the store under root passes its checks; problem says what was found.
     bool StorePassesChecks(const std::string& root, std::string& problem);
+    // What a check of the store under root finds.
+    DSDamage StoreDamage(const std::string& root);
+    // What the document says of what is known against its store and copy (a close that could not
+    // put every configuration back, the two failing their checks alike), in the engineer's
+    // words; empty where nothing is.
+    std::string SayKnownDamage(const std::string& root);
     // The end of a document's store (close, new document, open of another): the store (closed)
     // and its safety copy are sealed as they were read, equal after a revert that went through, so
     // that the next open finds the copy whole and need not make it again, or apart, so that it
@@ -216,7 +242,7 @@ private:
     // is, and is said; where the store fails its checks where the copy passes them, or a record
     // whole in the copy is damaged or missing in the store, the store is built anew first
     // (RebuildFromLastSave), so that no damage goes over what the last save holds whole.
-    bool CommitWhole(const std::string& root, const DocumentFile& document);
+    bool CommitWhole(const std::string& root, const DocumentFile& document, bool builtWhole = false);
     // The store under root (closed) built anew beside itself, object by object, what it cannot
     // give taken from the copy (its last save, told back in lastSave), and put in its place; the
     // damaged store is kept as it is in a recovery backup first. false, said, where it was not.
@@ -224,8 +250,33 @@ private:
     // What a commit and a revert do first: the store under root refused where it cannot be read
     // (refused says what was not done), then a pending automatic export. false when refused.
     bool BeginStoreStep(const std::string& root, const char* refused);
-    // The whole revert: the copy in the store's place by renaming, where the guard permits it.
-    bool PutCopyInStoresPlace(const std::string& root, const std::string& documentPath, const SavePermit& granted);
+    // A store that fails its checks beside a copy that fails them too, built anew from whichever
+    // holds each configuration whole, both kept as they were found in recovery backups first, and
+    // said. false (said) where it was not; true too where there was nothing to do.
+    bool MergeWithCopy(const std::string& root);
+    // The whole revert, where the guard permits it: the copy's store in the store's place, by a
+    // copy of its files (keepCopy: the copy stays, with what a person put in its folder, and, where
+    // following, is marked the same as the store) or by renaming the copy (it is used up).
+    bool PutCopyInStoresPlace(const std::string& root, const std::string& documentPath, const SavePermit& granted,
+                              bool keepCopy, bool following);
+    // The revert of a store beside a copy that fails its checks or lacks a file: the store built
+    // anew, object by object, from what the copy holds whole, else from its own records where they
+    // are the last save's (this run followed them), else its own said to hold unsaved work, else
+    // empty, said; the copy as it was found kept in a recovery backup, then made anew of the store
+    // put back, with what it could not give (closing, where given, gets that too). false, said,
+    // where the store was left as it is.
+    bool PutBackRecordByRecord(const std::string& root, const std::string& documentPath, const SavePermit& granted,
+                               const DSDamage& copyDamage, DSDamage* closing);
+    // A revert with no copy to put back: the store stays as it is, and that is said, with what it
+    // holds that was never saved, where this run knows (closing, where given, gets it).
+    void KeepStoreWithoutLastSave(const std::string& root, DSDamage* closing);
+    // Where the copy to be put back lacks a file or fails its checks (otherwise than known of its
+    // save): what it fails; none where it passes.
+    DSDamage CopyFaults(const std::string& root, bool takesNothing);
+    // A working folder for a store built anew beside the one in root: made, registered as this
+    // run's; empty (cause says why) where it could not be made.
+    std::filesystem::path MakeWorkFolder(const std::string& root, std::error_code& cause);
+    void DropWorkFolder(const std::filesystem::path& work);
     // The guard's permit for a removal of a folder under a working name in root, asked quietly.
     SavePermit MayTidy(const std::string& root, const std::filesystem::path& folder, const char* what) const;
 
@@ -234,7 +285,7 @@ private:
     const SaveGuard& guard_;
     std::function<void()> automaticExport_;
     std::function<bool(const std::string&)> checkDocument_;
-    KeepDamagedStore keepDamagedStore_;
+    KeepDamaged keepDamaged_;
 };
 
 }  // namespace velk

@@ -165,11 +165,11 @@ bool SaveGuard::StoreKeptElsewhere(const Step& step, const std::vector<fs::path>
     }
     // Kept nowhere: a save where its files pass their checks, which read them again, or fail
     // them only as the last save known to fail them does (a copy made of a damaged store).
-    std::string problem;
-    if (store_.CheckStoreFolder(step.doomed, problem))
+    const DSDamage damage = store_.SurveyStoreFolder(step.doomed);
+    if (damage.Sound())
         return false;
-    const std::string known = step.root.empty() ? std::string() : store_.CopyDamage(step.root.string() + "/");
-    return known.empty() || problem != known;
+    const DSDamage known = step.root.empty() ? DSDamage() : store_.CopyDamage(step.root.string() + "/");
+    return known.Sound() || !damage.SameChecks(known);
 }
 
 bool SaveGuard::DocumentIn(const std::vector<fs::path>& folders, const std::string& bytes, const fs::path& leftOut)
@@ -350,14 +350,17 @@ SavePermit SaveGuard::MayGoOn(const Step& step) const
         // The store's bytes are the copy's but for what this run changed since the two were
         // marked equal: a close drops those, and the last save stays whole in the copy.
         const std::string root = step.root.string() + "/";
-        if (step.doomed == step.root / kStoreName && store_.CopyVouched(root)) {
+        const bool store = step.doomed == step.root / kStoreName;
+        const bool vouchedCopy = store && store_.CopyVouched(root);
+        if (vouchedCopy || (store && step.recordByRecord && store_.StoreFollowed(root))) {
             if (!WeighsDocumentFile(step, NamedBackups()))
                 return SavePermit::Refused(step.what);
-            // Granted on the strength of the copy this run vouches for, not of bytes read: it holds
-            // only while the copy's files are the ones vouched for now.
+            // Granted on the strength of the copy (or the store) this run vouches for, not of bytes
+            // read: it holds only while those files are the ones vouched for now.
             SavePermit vouched = granted;
             for (const char* extension : {".dir", ".ndx", ".dat"})
-                vouched.ReliesOn(step.root / kSafetyCopyName / (std::string(kStoreName) + extension));
+                vouched.ReliesOn(step.root / (vouchedCopy ? kSafetyCopyName : kStoreName) /
+                                 (std::string(kStoreName) + extension));
             return vouched;
         }
         return WeighsSave(step) ? granted : SavePermit::Refused(step.what);

@@ -77,6 +77,11 @@ public:
         // together in): its store and its safety copy are each weighed as a save, with replacement
         // in the store's place, and each document file in it as a document file.
         bool wholeFolder = false;
+        // A Revert that takes from the copy only what it holds whole and keeps every record of the
+        // store this run did not change (a revert record by record): granted, as for a copy this
+        // run vouches for, where this run follows the store (it holds the bytes it held when it
+        // was last the same as its copy, but for this run's changes), whatever became of the copy.
+        bool recordByRecord = false;
     };
 
     // The permit the step needs to destroy: granted where it destroys no save kept nowhere else,

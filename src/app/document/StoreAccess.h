@@ -37,6 +37,9 @@ public:
     // Whether the store holds the copy's bytes but for the changes made since they were marked
     // equal: what RevertToCopy takes back.
     virtual bool CopyVouched(const std::string& root) = 0;
+    // Whether the store holds the bytes it held when it was last marked equal with its copy but
+    // for the changes made since, whatever became of the copy.
+    virtual bool StoreFollowed(const std::string& root) = 0;
     // Whether the store (closed) and the copy hold the same bytes, as read.
     virtual bool CopyReadEqual(const std::string& root) = 0;
     // The commit over the copy: the permit must cover the copy. With a document, it becomes the
@@ -53,9 +56,17 @@ public:
     // The document kept with the copy in copyFolder (CTsxDataStore::CopyDocument); none where
     // the store keeps none.
     virtual std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) = 0;
-    // Whether the store in folder (the store's own folder or a copy's) is whole; problem says
-    // what was found.
-    virtual bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) = 0;
+    // What a check of the store in folder (the store's own folder or a copy's) finds, by what
+    // it is (CTsxDataStore::SurveyStoreFolderHere); every decision compares these values.
+    virtual DSDamage SurveyStoreFolder(const std::filesystem::path& folder) = 0;
+    // Whether the store in folder is whole; problem says what was found, in the engineer's words
+    // (for what is shown).
+    bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
+    {
+        const DSDamage found = SurveyStoreFolder(folder);
+        problem = CTsxDataStore::DamageText(found);
+        return found.Sound();
+    }
     // Removes the safety copy (the permit must cover it); false when the store does not do it
     // itself.
     virtual bool DiscardCopy(const std::string& root, const SavePermit& permit) = 0;
@@ -70,10 +81,33 @@ public:
     // cause, where an object could not be copied.
     virtual bool RebuildStore(const std::string& root, const std::filesystem::path& into, LastSaveFallback& lastSave,
                               std::vector<std::string>& failed, std::error_code& cause) = 0;
-    // What the store and its copy, marked equal, fail of their checks (CTsxDataStore::CopyDamage);
-    // empty when they pass, or where the store keeps no such knowledge.
-    virtual std::string CopyDamage(const std::string& root) = 0;
-    virtual void SetCopyDamage(const std::string& root, const std::string& damage) = 0;
+    // What is known against the store and its copy, marked equal (CTsxDataStore::CopyDamage):
+    // what both fail of their checks, and what a close could not put back; none when nothing,
+    // or where the store keeps no such knowledge.
+    virtual DSDamage CopyDamage(const std::string& root) = 0;
+    virtual void SetCopyDamage(const std::string& root, const DSDamage& damage) = 0;
+    // Whether the seal an open last took said its copy was the last save the closing run knew.
+    virtual bool SealedCopyWasLastSave(const std::string& root) = 0;
+
+    // The objects of the store under root whose records changed since the store and its copy were
+    // last the same (the last save): none where that is not known (the store was not followed).
+    virtual std::optional<std::vector<std::string>> ObjectsChangedSinceCopy(const std::string& root) = 0;
+    // The store under root (closed) put back to its copy record by record, built anew under the
+    // folder into (CTsxDataStore::RevertRecordByRecord); false, with failed and cause, where an
+    // object could not be written.
+    virtual bool RevertRecordByRecord(const std::string& root, const std::filesystem::path& into,
+                                      const std::optional<std::vector<std::string>>& changed, RecordRevert& revert,
+                                      std::vector<std::string>& failed, std::error_code& cause) = 0;
+    // The store under root (closed), beside a copy that fails its checks as it does, built anew
+    // under the folder into from whichever holds each object whole (CTsxDataStore::MergeWithCopy).
+    // With planOnly, the lists alone.
+    virtual bool MergeWithCopy(const std::string& root, const std::filesystem::path& into,
+                               std::vector<std::string>& fromCopy, std::vector<std::string>& fromNeither, bool planOnly,
+                               std::vector<std::string>& failed, std::error_code& cause) = 0;
+    // What the open found its store failing, kept for what the document later says of it (a save
+    // that builds the store anew says whether the damage is newer); none when nothing.
+    virtual DSDamage FoundAtOpen(const std::string& root) = 0;
+    virtual void SetFoundAtOpen(const std::string& root, const DSDamage& damage) = 0;
 };
 
 // The document file that goes with a store's state: a commit keeps its bytes with the safety

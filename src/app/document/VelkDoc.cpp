@@ -191,9 +191,10 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.
     restore_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
-    safetyCopy_.SetKeepDamagedStore([this](const std::string& root, bool beforeSave) {
-        return beforeSave ? datedBackups_.KeepDamagedStoreBeforeSave(root)
-                          : datedBackups_.KeepDamagedStoreInRecoveryBackup(root);
+    safetyCopy_.SetKeepDamaged([this](const std::string& root, velk::SafetyCopyFolder::Kept what) {
+        return what == velk::SafetyCopyFolder::Kept::StoreBeforeSave
+                   ? datedBackups_.KeepDamagedStoreBeforeSave(root)
+                   : datedBackups_.KeepDamagedAtClose(root, what == velk::SafetyCopyFolder::Kept::CopyAtClose);
     });
     const auto checkDocument = [](const std::string& bytes) {
         size_t storeSection = 0;
@@ -807,7 +808,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     versionFile_.Write();
     // Each says what failed and why.
     const velk::SavePermit commit = safetyCopy_.MayCommit(newRoot, path);
-    if (!commit || !safetyCopy_.CommitDataStore(newRoot, {path, archive.Bytes()}, commit) ||
+    if (!commit || !safetyCopy_.CommitDataStore(newRoot, {path, archive.Bytes()}, commit, !before.store) ||
         !WriteDocumentBytes(path, archive.Bytes())) {
         UndoSaveIntoFolder(folder, before, oldRoot, path);
         return false;
@@ -815,6 +816,9 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     // The old folder's store goes back to its last save: the safety copy takes its place. The
     // old folder stays locked until the document is closed, as the open left it.
     safetyCopy_.RevertStoreFolder(oldRoot, pathName_, revertOld);
+    // A copy the old folder keeps (what a person put in its folder, or one made anew beside a
+    // store put back device by device) is sealed as a close leaves it.
+    safetyCopy_.LeaveSafetyCopy(oldRoot);
     // The document's folder is the new one now, its copy made by this save.
     recovery_ = velk::OpenRecovery();
     handOver.CommitKeepingOld();

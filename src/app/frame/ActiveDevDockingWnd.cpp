@@ -277,7 +277,7 @@ void CActiveDevDockingWnd::ShowActiveItems()
     // A node out of the tree forgets whether it was expanded, the tree where it was scrolled.
     for (const auto& [key, node] : groups_)
         node->setExpanded(!collapsed_.contains(key));
-    tree->doItemsLayout();
+    tree->LayOutNow();
     tree->verticalScrollBar()->setValue(scrollPlace_);
     activeShown_ = true;
 }
@@ -287,6 +287,7 @@ void CActiveDevDockingWnd::FillDestinationDevices()
     // Without a controller the root stays alone and collapsed.
     if (FillCatalogue("Destinations", true, 6))
         Tree()->topLevelItem(0)->setExpanded(true);
+    Tree()->LayOutNow();
 }
 
 void CActiveDevDockingWnd::OnClickTree(QPoint point)

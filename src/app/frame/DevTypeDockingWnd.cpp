@@ -94,6 +94,7 @@ void CDevTypeDockingWnd::FillSourceDevices()
 {
     FillCatalogue("Sources", false, 8);
     Tree()->topLevelItem(0)->setExpanded(true);
+    Tree()->LayOutNow();
 }
 
 void CDevTypeDockingWnd::OnClickTree(QPoint point)

@@ -1,6 +1,8 @@
 #include "app/frame/DevicePane.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -57,6 +59,14 @@ std::vector<QTreeWidgetItem*> CDeviceTree::SelectedItemsInOrder() const
 {
     const QList<QTreeWidgetItem*> items = selectedItems();
     return {items.begin(), items.end()};
+}
+
+void CDeviceTree::LayOutNow()
+{
+    doItemsLayout();
+    // The scroll area places its scroll bars at a layout request; the view asks for one later.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
 }
 
 void CDeviceTree::mousePressEvent(QMouseEvent* event)
@@ -234,21 +244,26 @@ bool CDevicePane::FillCatalogue(const char* rootText, bool destinations, int ima
     }
     auto root = std::make_unique<QTreeWidgetItem>(QStringList(rootText));
     root->setIcon(0, PaneImage(0));
+    // The items in the order the tree's sort by text gives (QString's, equal names as listed),
+    // made in that order: the tree's own sort compares thousands of items through their data.
+    std::vector<std::pair<QString, const CatalogueDevice*>> named;
+    named.reserve(devices->size());
+    for (const CatalogueDevice& device : *devices)
+        named.emplace_back(QString::fromStdString(device.name), &device);
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // One image shared by every item: thousands of devices are listed at a click.
     const QIcon icon = PaneImage(image);
     QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(devices->size()));
-    for (const CatalogueDevice& device : *devices) {
-        auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(device.name)));
+    items.reserve(static_cast<qsizetype>(named.size()));
+    for (const auto& [name, device] : named) {
+        auto* item = new QTreeWidgetItem(QStringList(name));
         item->setIcon(0, icon);
-        item->setData(0, Qt::UserRole, device.deviceIndex);
+        item->setData(0, Qt::UserRole, device->deviceIndex);
         items.append(item);
     }
-    // The root sorts its items only once it is in the tree.
     shownRoot_ = root.release();
     tree_->addTopLevelItem(shownRoot_);
     shownRoot_->addChildren(items);
-    shownRoot_->sortChildren(0, Qt::AscendingOrder);
     kept_ = {nullptr, rootText, image, std::move(devices)};
     return true;
 }

@@ -34,6 +34,10 @@ public:
     QTreeWidgetItem* FirstSelectedItem() const;
     // Every selected item in the order of selection.
     std::vector<QTreeWidgetItem*> SelectedItemsInOrder() const;
+    // Lays the items out now and shows the scroll bars they need, where the view would do both
+    // at the next turns of the event loop: a tree filled at a click is painted once, with the
+    // rest of the window, not once more for each of those turns.
+    void LayOutNow();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

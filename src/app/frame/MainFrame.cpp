@@ -900,13 +900,15 @@ void CMainFrame::RedrawViewWhenAsked()
 
 void CMainFrame::RefreshForShownTab()
 {
-    // A tab clicked is drawn once, with the panes of its view: what the next tick would refresh
-    // and repaint is done now, before the window is drawn, and the tick finds nothing left.
+    // A tab clicked is drawn once, with the panes of its view and the toolbar's commands as the
+    // view enables them: what the next tick would refresh and repaint is done now, before the
+    // window is drawn, and the tick finds nothing left.
     if (timerGuard_ != 0)
         return;
     timerGuard_ = 1;
     RefreshPanes();
     RedrawViewWhenAsked();
+    UpdateToolbarCommands();
     timerGuard_ = 0;
 }
 

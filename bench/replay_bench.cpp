@@ -43,7 +43,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +57,7 @@
 #include <QTimer>
 
 #include "BenchInstallation.h"
+#include "BenchPrompt.h"
 #include "BenchPanels.h"
 #include "BenchWindow.h"
 #include "app/PanelFamilies.h"
@@ -77,7 +77,6 @@
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "platform/Format.h"
-#include "platform/Prompt.h"
 #include "srcdest/SrcDestEditor.h"
 #include "store/TsxDataStore.h"
 
@@ -149,27 +148,6 @@ std::vector<int> PanelCounts()
         counts.push_back(std::atoi(count.c_str()));
     return counts;
 }
-
-// Yes to every question, OK to every message: the delete's question, nothing else.
-class YesToEverything : public velk::Prompt {
-public:
-    YesToEverything() : previous_(velk::InstallPrompt(this)) {}
-    ~YesToEverything() override { velk::InstallPrompt(previous_); }
-    YesToEverything(const YesToEverything&) = delete;
-    YesToEverything& operator=(const YesToEverything&) = delete;
-
-    int MessageBox(const std::string&, unsigned style, const std::string&) override
-    {
-        return (style & velk::kButtonMask) == velk::MB_YESNO ? velk::IDYES : velk::IDOK;
-    }
-    int Choice(const std::string&, const std::string&, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> FileName(const velk::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
-    int Dialog(velk::ModalDialog&) override { return velk::IDCANCEL; }
-
-private:
-    velk::Prompt* previous_;
-};
 
 // The longest gap between ticks of a 10 ms timer of the window's thread since Restart.
 class AnswerProbe {
@@ -325,7 +303,7 @@ public:
             ++row;
         Check(row < editor.List().RowCount(), "the deleted device's row");
         editor.List().SelectOnly(row);
-        const YesToEverything yes;
+        const bench::YesToEverything yes;
         editor.OnDeleteDevice(editor.ListType());
     }
 
@@ -339,7 +317,7 @@ public:
             if (button->text() == "OK" && button->isVisible())
                 ok = button;
         Check(ok != nullptr, "the list's OK");
-        const YesToEverything yes;
+        const bench::YesToEverything yes;
         if (QGuiApplication::platformName() != "xcb") {
             QMetaObject::invokeMethod(ok, [ok] { ok->click(); }, Qt::QueuedConnection);
             bench::SettleWindow();

@@ -50,7 +50,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +64,7 @@
 #include <QSettings>
 
 #include "BenchInstallation.h"
+#include "BenchPrompt.h"
 #include "BenchNamespace.h"
 #include "BenchWindow.h"
 #include "app/VelkApp.h"
@@ -79,7 +79,6 @@
 #include "controller/VButton.h"
 #include "model/DeviceDiscovery.h"
 #include "platform/Format.h"
-#include "platform/Prompt.h"
 #include "srcdest/SrcDestEditor.h"
 #include "store/TsxDataStore.h"
 #include "support/SimulatedDevice.h"
@@ -117,28 +116,6 @@ int Runs()
     const char* runs = std::getenv("VELK_ROLLCALL_BENCH_RUNS");
     return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 9;
 }
-
-// The engineer's answers while a benchmark edits a list: Yes to every question, OK to every
-// message; nothing else is asked.
-class YesToEverything : public velk::Prompt {
-public:
-    YesToEverything() : previous_(velk::InstallPrompt(this)) {}
-    ~YesToEverything() override { velk::InstallPrompt(previous_); }
-    YesToEverything(const YesToEverything&) = delete;
-    YesToEverything& operator=(const YesToEverything&) = delete;
-
-    int MessageBox(const std::string&, unsigned style, const std::string&) override
-    {
-        return (style & velk::kButtonMask) == velk::MB_YESNO ? velk::IDYES : velk::IDOK;
-    }
-    int Choice(const std::string&, const std::string&, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> FileName(const velk::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
-    int Dialog(velk::ModalDialog&) override { return velk::IDCANCEL; }
-
-private:
-    velk::Prompt* previous_;
-};
 
 // The program's main window with a document whose devices a simulated device answers for.
 class Installation {
@@ -287,7 +264,7 @@ public:
     {
         CSrcDestEditor& list = ListEditor();
         list.List().SelectOnly(0);
-        const YesToEverything yes;
+        const bench::YesToEverything yes;
         list.OnDeleteDevice(list.ListType());
     }
 
@@ -300,7 +277,7 @@ public:
             if (button->text() == "OK" && button->isVisible())
                 ok = button;
         Check(ok != nullptr, "the list's OK");
-        const YesToEverything yes;
+        const bench::YesToEverything yes;
         QMetaObject::invokeMethod(ok, [ok] { ok->click(); }, Qt::QueuedConnection);
         Settle();
         bench::PostTickWindow(*startup_->MainFrame());

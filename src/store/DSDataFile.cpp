@@ -244,6 +244,10 @@ void DSDataFile::EndBatchInto(DSFileChanges& changes)
 
 void DSDataFile::ChangesWritten()
 {
+    // A read ahead inside the batch saw the blocks as they were before it: they are not kept
+    // from here on, or not for long.
+    if (!written_.empty())
+        windowCount_ = 0;
     for (const int32_t number : written_) {
         if (size_t(number) >= checked_.size())
             checked_.resize(size_t(number) + 1, 0);

@@ -406,6 +406,45 @@ TEST_F(ContainerFiles, ReadsAheadSeeEveryChangeAndEveryDamage)
     EXPECT_EQ(area(damaged), 0xAB);
 }
 
+// A read inside a batch that reads ahead of blocks the batch changed takes the file's old
+// bytes into its window: once the batch is written and its kept blocks dropped, the blocks
+// read as written, not as the window saw them.
+TEST_F(ContainerFiles, AReadAheadInsideABatchDoesNotOutliveTheBatchsWrites)
+{
+    auto blockOf = [](int32_t number, uint8_t fill) {
+        DSBlock block;
+        block.used = 9;
+        block.next = number + 1;
+        block.area.fill(fill);
+        return block;
+    };
+    const int32_t changed = 300;
+    {
+        DSDataFile data;
+        ASSERT_TRUE(data.Open(Path("s.dat")));
+        data.BeginBatch();
+        for (int32_t n = 0; n < 2 * changed; ++n)
+            ASSERT_TRUE(data.WriteBlock(n, blockOf(n, 0x11)));
+        ASSERT_TRUE(data.EndBatch());
+    }
+    DSDataFile data;
+    ASSERT_TRUE(data.Open(Path("s.dat")));
+    std::vector<const uint8_t*> images;
+    data.BeginBatch();
+    // More blocks changed than are kept after the batch.
+    for (int32_t n = changed; n <= changed + int32_t(DSDataFile::kKeptBlocks); ++n)
+        ASSERT_TRUE(data.WriteBlock(n, blockOf(n, 0xAB)));
+    std::vector<int32_t> run(changed - 100);
+    std::iota(run.begin(), run.end(), 0);
+    ASSERT_TRUE(data.ReadImages(run.data(), run.size(), images, false));
+    const int32_t next = changed - 100;
+    ASSERT_TRUE(data.ReadImages(&next, 1, images, false)) << "goes on behind the last read: read ahead";
+    ASSERT_TRUE(data.EndBatch());
+    const int32_t number = changed + 10;
+    ASSERT_TRUE(data.ReadImages(&number, 1, images));
+    EXPECT_EQ(images[0][11 + 300], 0xAB) << "as the batch wrote it";
+}
+
 // A spread read over tens of megabytes is shared among threads: every block still comes back
 // once, in the order asked, as written; a damaged block, one past the end and one changed in
 // memory since come back as they are.

@@ -47,7 +47,6 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -324,15 +323,8 @@ public:
             bench::PostTickWindow(*startup_->MainFrame());
             return;
         }
-        const QPoint at = ok->mapToGlobal(ok->rect().center());
-        const std::string x = std::to_string(at.x());
-        const std::string y = std::to_string(at.y());
-        // Away first: a move with --sync to where the pointer already is waits for a move that never comes.
-        const char* const argv[] = {"xdotool", "mousemove", "--sync", "1", "1", "mousemove", "--sync",
-                                    x.c_str(), y.c_str(), "click", "1", nullptr};
-        pid_t hand = -1;
-        Check(posix_spawnp(&hand, "xdotool", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0,
-              "xdotool");
+        const pid_t hand = bench::ClickOnScreen(ok->mapToGlobal(ok->rect().center()));
+        Check(hand > 0, "xdotool");
         const double click = application->ClickUntilIdle(300ms, 120s);
         waitpid(hand, nullptr, 0);
         Check(click >= 0, "the click reached the window");

@@ -54,7 +54,6 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -291,12 +290,8 @@ public:
         QTabBar& bar = *Strip().TabBar();
         const QPoint at = bar.mapToGlobal(bar.tabRect(tab).center());
         application->Restart();
-        const std::string x = std::to_string(at.x());
-        const std::string y = std::to_string(at.y());
-        const char* const argv[] = {"xdotool", "mousemove", "--sync", x.c_str(), y.c_str(), "click", "1", nullptr};
-        pid_t hand = -1;
-        Check(posix_spawnp(&hand, "xdotool", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0,
-              "xdotool");
+        const pid_t hand = bench::ClickOnScreen(at);
+        Check(hand > 0, "xdotool");
         const double click = application->ClickUntilIdle(300ms, 20s);
         waitpid(hand, nullptr, 0);
         Check(click >= 0, "the click reached the window");

@@ -38,6 +38,7 @@
 #include "app/dialogs/AutoReprogramDlg.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelNameIndex.h"
+#include "platform/AnsweringWork.h"
 #include "panels/framework/PrintListDlg.h"
 #include "panels/framework/RlpEditor.h"
 #include "srcdest/DeviceListCtrl.h"
@@ -439,6 +440,18 @@ bool CVelkStartup::MayCloseWindow()
 {
     if (!document_)
         return true;
+    // Work on the window's thread that lets events through (a deletion stored into thousands of
+    // panels) is under way below this close: the close would take the document from under it. It
+    // comes once the work is over, a quit's by its own watch.
+    if (velk::CAnsweringWork::UnderWay()) {
+        if (!quitting_ && !std::exchange(closeWaiting_, true)) {
+            QTimer::singleShot(kQuitRetryMs, frame_.get(), [this] {
+                closeWaiting_ = false;
+                frame_->close();
+            });
+        }
+        return false;
+    }
     CDocTransfer& transfers = document_->Transfers();
     {
         // Held while the document closes: a send the scheduler begins now waits, and then finds

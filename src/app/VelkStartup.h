@@ -169,6 +169,7 @@ private:
     // Repeats QuitStep until the window has gone (a child of the main window).
     QTimer* quitWatch_ = nullptr;
     bool quitClosing_ = false;  // the quit has asked the shown window to close
+    bool closeWaiting_ = false;  // a close heard during work on the window's thread comes after it
     CRecentFileList recentFiles_;
     // The document outlives the windows and the threads, which use it.
     std::unique_ptr<CVelkDoc> document_;

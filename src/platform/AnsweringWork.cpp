@@ -8,13 +8,21 @@ namespace velk {
 
 CAnsweringWork::CAnsweringWork(ShowProgress showProgress) : showProgress_(std::move(showProgress))
 {
+    ++Depth();
     sinceAnswered_.start();
 }
 
 CAnsweringWork::~CAnsweringWork()
 {
+    --Depth();
     if (shown_)
         showProgress_(0, 0);
+}
+
+int& CAnsweringWork::Depth()
+{
+    static int depth = 0;
+    return depth;
 }
 
 void CAnsweringWork::Step(int done, int count)

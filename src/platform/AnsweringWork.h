@@ -25,6 +25,10 @@ public:
 
     // Between two steps: done of count.
     void Step(int done, int count);
+    // Whether such work is under way on the window's thread: what the events it lets through
+    // would start there and take from under it (the window's close) waits for its end.
+    static bool UnderWay() { return Depth() > 0; }
+
     // Step as a function, for the work's progress; the object must outlive it.
     std::function<void(int done, int count)> Steps()
     {
@@ -32,6 +36,10 @@ public:
     }
 
 private:
+    // The works under way, one inside another where an event let through starts one: only the
+    // window's thread makes them.
+    static int& Depth();
+
     ShowProgress showProgress_;
     QElapsedTimer sinceAnswered_;
     bool shown_ = false;

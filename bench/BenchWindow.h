@@ -17,6 +17,7 @@
 
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
+#include "controller/VButton.h"
 
 namespace bench {
 
@@ -153,6 +154,25 @@ inline void PostTickWindow(CMainFrame& frame)
 {
     QMetaObject::invokeMethod(&frame, [&frame] { frame.OnTimer(CMainFrame::kRefreshTimerId); }, Qt::QueuedConnection);
     SettleWindow();
+}
+
+// The OK button of the editor shown in the window; nullptr when none is shown.
+inline CVButton* ShownOkButton(CMainFrame& frame)
+{
+    CVButton* ok = nullptr;
+    for (CVButton* button : frame.findChildren<CVButton*>())
+        if (button->text() == "OK" && button->isVisible())
+            ok = button;
+    return ok;
+}
+
+// A click on the button posted as the button gets it, and the window's thread run until it is
+// idle: the refresh tick that follows included.
+inline void PostClick(CVButton& button, CMainFrame& frame)
+{
+    QMetaObject::invokeMethod(&button, [&button] { button.click(); }, Qt::QueuedConnection);
+    SettleWindow();
+    PostTickWindow(frame);
 }
 
 // The index of the named tab, the strip left on its first tab; -1 when there is none.

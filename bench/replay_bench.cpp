@@ -311,16 +311,11 @@ public:
     // idle 300 ms; elsewhere the click is posted as the button gets it.
     void PressListOk()
     {
-        CVButton* ok = nullptr;
-        for (CVButton* button : startup_->MainFrame()->findChildren<CVButton*>())
-            if (button->text() == "OK" && button->isVisible())
-                ok = button;
+        CVButton* ok = bench::ShownOkButton(*startup_->MainFrame());
         Check(ok != nullptr, "the list's OK");
         const bench::YesToEverything yes;
         if (QGuiApplication::platformName() != "xcb") {
-            QMetaObject::invokeMethod(ok, [ok] { ok->click(); }, Qt::QueuedConnection);
-            bench::SettleWindow();
-            bench::PostTickWindow(*startup_->MainFrame());
+            bench::PostClick(*ok, *startup_->MainFrame());
             return;
         }
         const pid_t hand = bench::ClickOnScreen(ok->mapToGlobal(ok->rect().center()));

@@ -271,15 +271,10 @@ public:
     // run until it is idle: the refresh tick that follows included.
     void PressListOk()
     {
-        CVButton* ok = nullptr;
-        for (CVButton* button : startup_->MainFrame()->findChildren<CVButton*>())
-            if (button->text() == "OK" && button->isVisible())
-                ok = button;
+        CVButton* ok = bench::ShownOkButton(*startup_->MainFrame());
         Check(ok != nullptr, "the list's OK");
         const bench::YesToEverything yes;
-        QMetaObject::invokeMethod(ok, [ok] { ok->click(); }, Qt::QueuedConnection);
-        Settle();
-        bench::PostTickWindow(*startup_->MainFrame());
+        bench::PostClick(*ok, *startup_->MainFrame());
     }
     static void Settle() { bench::SettleWindow(); }
 

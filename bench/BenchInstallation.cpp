@@ -102,10 +102,8 @@ void OpenDocument(CTsxDataStore& store, const TempStoreFolder& folder)
     Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
 }
 
-void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder, int devices, int groups)
+void FillGroupedCatalogue(CQX7Editor& controller, int devices, int groups)
 {
-    OpenDocument(store, folder);
-    CQX7Editor controller(EditorContext{&store, {}});
     for (int group = 0; group < groups; ++group) {
         Check(controller.SetGroupName({group, GroupName("SRC", group), -1}) == group, "source group");
         Check(controller.SetGroupName({groups + group, GroupName("DST", group), -1}) == groups + group, "group");
@@ -123,6 +121,13 @@ void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder
             Check((source ? controller.Sources : controller.Destinations).AddDevice(device) >= 0, "device");
         }
     }
+}
+
+void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder, int devices, int groups)
+{
+    OpenDocument(store, folder);
+    CQX7Editor controller(EditorContext{&store, {}});
+    FillGroupedCatalogue(controller, devices, groups);
     Check(controller.SaveToDataStore("QX7") == 1, "controller text");
 }
 

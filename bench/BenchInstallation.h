@@ -94,6 +94,10 @@ void OpenDocument(CTsxDataStore& store, const TempStoreFolder& folder);
 void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folder,
                               int devices = kFullSizeDevices);
 
+// The catalogue in groups: `groups` source groups (SRCA..) and as many destination groups
+// (DSTA..), `devices` sources and destinations, as OpenGroupedInstallation stores it.
+void FillGroupedCatalogue(CQX7Editor& controller, int devices, int groups);
+
 // The same in groups: `groups` source groups (SRCA..) and as many destination groups (DSTA..),
 // device i in group i modulo groups and named by GroupedDeviceName, routed to crosspoint i on
 // every level but each third (2, 5, 8, ...), which it leaves unrouted.

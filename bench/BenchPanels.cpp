@@ -1,7 +1,7 @@
 // The benchmarks' full panels; see BenchPanels.h.
 #include "BenchPanels.h"
 
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "BenchInstallation.h"
@@ -65,11 +65,13 @@ void FillRlpPanel(CRlpFamilyEditor& editor, const Catalogue& catalogue)
 
 void FillVdpPanel(CVdpEditor& editor, int p, const Catalogue& catalogue)
 {
-    for (const auto& [grid, kind, rows] :
-         {std::tuple{VdpGrid::Sources, DragKind::Sources, 320},
-          std::tuple{VdpGrid::Destinations, DragKind::Destinations, 320},
-          std::tuple{VdpGrid::SourceGroups, DragKind::Sources, 16},
-          std::tuple{VdpGrid::DestGroups, DragKind::Destinations, 16}}) {
+    for (const auto& [grid, kind] : {std::pair{VdpGrid::Sources, DragKind::Sources},
+                                     std::pair{VdpGrid::Destinations, DragKind::Destinations},
+                                     std::pair{VdpGrid::SourceGroups, DragKind::Sources},
+                                     std::pair{VdpGrid::DestGroups, DragKind::Destinations}}) {
+        const int rows = editor.GetVdpModel().RowCount(grid);
+        if (rows == 0)
+            continue;
         DeviceDrag drag{kind, {}};
         for (int row = 0; row < rows; ++row)
             drag.names.push_back(catalogue.device(kind == DragKind::Sources, (p * 7 + row) % catalogue.devices));

@@ -30,8 +30,8 @@ Catalogue GroupedCatalogue(int devices, int groups);
 // keypad's destinations. Needs a catalogue of at least 20 groups and 400 devices.
 void FillRlpPanel(CRlpFamilyEditor& editor, const Catalogue& catalogue);
 
-// Every row names a device: panel p's sources and destinations from its own offset, the groups
-// one each.
+// Every row of the model's grids names a device: panel p's sources and destinations from its own
+// offset, the groups one each.
 void FillVdpPanel(CVdpEditor& editor, int p, const Catalogue& catalogue);
 
 // A keypad panel as full as it gets: a source key, a source pair key, a destination key and a

@@ -7,14 +7,33 @@
 #include <ctime>
 #include <string>
 
+#include <spawn.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPoint>
 #include <QTabBar>
 
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
+#include "controller/VButton.h"
 
 namespace bench {
+
+// A click of the left button at a place on the screen as a person's hand makes it (xdotool, on a
+// real X server): the process doing it, to be waited for, or -1 when it could not start. The
+// pointer goes elsewhere first: a move with --sync to where the pointer already is waits for a
+// move that never comes.
+inline pid_t ClickOnScreen(QPoint at)
+{
+    const std::string x = std::to_string(at.x());
+    const std::string y = std::to_string(at.y());
+    const char* const argv[] = {"xdotool", "mousemove", "--sync", "1", "1", "mousemove", "--sync",
+                                x.c_str(), y.c_str(), "click", "1", nullptr};
+    pid_t hand = -1;
+    return posix_spawnp(&hand, "xdotool", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0 ? hand : -1;
+}
 
 // Until nothing posted is left: what the events posted in turn runs too.
 inline void SettleWindow()
@@ -135,6 +154,25 @@ inline void PostTickWindow(CMainFrame& frame)
 {
     QMetaObject::invokeMethod(&frame, [&frame] { frame.OnTimer(CMainFrame::kRefreshTimerId); }, Qt::QueuedConnection);
     SettleWindow();
+}
+
+// The OK button of the editor shown in the window; nullptr when none is shown.
+inline CVButton* ShownOkButton(CMainFrame& frame)
+{
+    CVButton* ok = nullptr;
+    for (CVButton* button : frame.findChildren<CVButton*>())
+        if (button->text() == "OK" && button->isVisible())
+            ok = button;
+    return ok;
+}
+
+// A click on the button posted as the button gets it, and the window's thread run until it is
+// idle: the refresh tick that follows included.
+inline void PostClick(CVButton& button, CMainFrame& frame)
+{
+    QMetaObject::invokeMethod(&button, [&button] { button.click(); }, Qt::QueuedConnection);
+    SettleWindow();
+    PostTickWindow(frame);
 }
 
 // The index of the named tab, the strip left on its first tab; -1 when there is none.

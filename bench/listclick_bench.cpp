@@ -33,7 +33,6 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -121,11 +120,8 @@ public:
         application->Restart();
         pid_t hand = -1;
         if (RealWindow()) {
-            const std::string x = std::to_string(at.x());
-            const std::string y = std::to_string(at.y());
-            const char* const argv[] = {"xdotool", "mousemove", "--sync", x.c_str(), y.c_str(), "click", "1", nullptr};
-            Check(posix_spawnp(&hand, "xdotool", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0,
-                  "xdotool");
+            hand = bench::ClickOnScreen(at);
+            Check(hand > 0, "xdotool");
         } else {
             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
                 QCoreApplication::postEvent(&bar, new QMouseEvent(type, QPointF(local), QPointF(at), Qt::LeftButton,

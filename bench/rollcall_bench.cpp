@@ -50,12 +50,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +63,7 @@
 #include <QSettings>
 
 #include "BenchInstallation.h"
+#include "BenchPrompt.h"
 #include "BenchNamespace.h"
 #include "BenchWindow.h"
 #include "app/VelkApp.h"
@@ -79,7 +78,6 @@
 #include "controller/VButton.h"
 #include "model/DeviceDiscovery.h"
 #include "platform/Format.h"
-#include "platform/Prompt.h"
 #include "srcdest/SrcDestEditor.h"
 #include "store/TsxDataStore.h"
 #include "support/SimulatedDevice.h"
@@ -117,28 +115,6 @@ int Runs()
     const char* runs = std::getenv("VELK_ROLLCALL_BENCH_RUNS");
     return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 9;
 }
-
-// The engineer's answers while a benchmark edits a list: Yes to every question, OK to every
-// message; nothing else is asked.
-class YesToEverything : public velk::Prompt {
-public:
-    YesToEverything() : previous_(velk::InstallPrompt(this)) {}
-    ~YesToEverything() override { velk::InstallPrompt(previous_); }
-    YesToEverything(const YesToEverything&) = delete;
-    YesToEverything& operator=(const YesToEverything&) = delete;
-
-    int MessageBox(const std::string&, unsigned style, const std::string&) override
-    {
-        return (style & velk::kButtonMask) == velk::MB_YESNO ? velk::IDYES : velk::IDOK;
-    }
-    int Choice(const std::string&, const std::string&, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> FileName(const velk::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
-    int Dialog(velk::ModalDialog&) override { return velk::IDCANCEL; }
-
-private:
-    velk::Prompt* previous_;
-};
 
 // The program's main window with a document whose devices a simulated device answers for.
 class Installation {
@@ -287,7 +263,7 @@ public:
     {
         CSrcDestEditor& list = ListEditor();
         list.List().SelectOnly(0);
-        const YesToEverything yes;
+        const bench::YesToEverything yes;
         list.OnDeleteDevice(list.ListType());
     }
 
@@ -295,15 +271,10 @@ public:
     // run until it is idle: the refresh tick that follows included.
     void PressListOk()
     {
-        CVButton* ok = nullptr;
-        for (CVButton* button : startup_->MainFrame()->findChildren<CVButton*>())
-            if (button->text() == "OK" && button->isVisible())
-                ok = button;
+        CVButton* ok = bench::ShownOkButton(*startup_->MainFrame());
         Check(ok != nullptr, "the list's OK");
-        const YesToEverything yes;
-        QMetaObject::invokeMethod(ok, [ok] { ok->click(); }, Qt::QueuedConnection);
-        Settle();
-        bench::PostTickWindow(*startup_->MainFrame());
+        const bench::YesToEverything yes;
+        bench::PostClick(*ok, *startup_->MainFrame());
     }
     static void Settle() { bench::SettleWindow(); }
 
@@ -314,12 +285,8 @@ public:
         QTabBar& bar = *Strip().TabBar();
         const QPoint at = bar.mapToGlobal(bar.tabRect(tab).center());
         application->Restart();
-        const std::string x = std::to_string(at.x());
-        const std::string y = std::to_string(at.y());
-        const char* const argv[] = {"xdotool", "mousemove", "--sync", x.c_str(), y.c_str(), "click", "1", nullptr};
-        pid_t hand = -1;
-        Check(posix_spawnp(&hand, "xdotool", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0,
-              "xdotool");
+        const pid_t hand = bench::ClickOnScreen(at);
+        Check(hand > 0, "xdotool");
         const double click = application->ClickUntilIdle(300ms, 20s);
         waitpid(hand, nullptr, 0);
         Check(click >= 0, "the click reached the window");

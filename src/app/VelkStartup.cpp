@@ -37,6 +37,8 @@
 #include "model/ModelNames.h"
 #include "app/dialogs/AutoReprogramDlg.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelNameIndex.h"
+#include "platform/AnsweringWork.h"
 #include "panels/framework/PrintListDlg.h"
 #include "panels/framework/RlpEditor.h"
 #include "srcdest/DeviceListCtrl.h"
@@ -113,6 +115,10 @@ CVelkStartup::~CVelkStartup()
     if (velk::CurrentDeviceDiscovery() == app_.GetConnectorThread())
         velk::InstallDeviceDiscovery(nullptr);
     app_.StopWorkerThreads(true);
+    if (panelNames_) {
+        panelNames_->Stop();
+        document_->Store.SetPanelTextWatcher(nullptr);
+    }
     if (started_)
         Report("threads stopped");
     if (app_.Navigation.MainFrame == frame_.get())
@@ -206,6 +212,14 @@ void CVelkStartup::InstallPanelFamilies()
                                         editors.Register(editorClass, std::move(editor));
                                     });
     RegisterPanelFamilies(registrar);
+    // What the panels name is kept from the bytes their writers store, and read ahead of need
+    // whenever the store opens and a document's devices come: a deletion's replay then reads
+    // only the panels it may change.
+    panelNames_ = std::make_shared<CPanelNameIndex>(document.Store);
+    registrar.SetNameIndex(panelNames_);
+    document.Store.SetPanelTextWatcher(panelNames_);
+    QObject::connect(&document, &CVelkDoc::DevicesChanged, &document, [index = panelNames_] { index->ReadAhead(); });
+    panelNames_->ReadAhead();
 }
 
 void CVelkStartup::InstallEditSessions()
@@ -426,6 +440,18 @@ bool CVelkStartup::MayCloseWindow()
 {
     if (!document_)
         return true;
+    // Work on the window's thread that lets events through (a deletion stored into thousands of
+    // panels) is under way below this close: the close would take the document from under it. It
+    // comes once the work is over, a quit's by its own watch.
+    if (velk::CAnsweringWork::UnderWay()) {
+        if (!quitting_ && !std::exchange(closeWaiting_, true)) {
+            QTimer::singleShot(kQuitRetryMs, frame_.get(), [this] {
+                closeWaiting_ = false;
+                frame_->close();
+            });
+        }
+        return false;
+    }
     CDocTransfer& transfers = document_->Transfers();
     {
         // Held while the document closes: a send the scheduler begins now waits, and then finds

@@ -17,6 +17,7 @@ class CAppFunctionPaneHost;
 class CControllerServices;
 class CFunctionPaneAdapter;
 class CMainFrame;
+class CPanelNameIndex;
 class CVelkApp;
 class CVelkDoc;
 class CVelkView;
@@ -93,6 +94,8 @@ public:
     void ShowMainWindow();
 
     CVelkDoc* Document() const { return document_.get(); }
+    // What the panels' stored configurations name; null before the panel families are installed.
+    const std::shared_ptr<CPanelNameIndex>& PanelNames() const { return panelNames_; }
     CMainFrame* MainFrame() const { return frame_.get(); }
     CVelkView* View() const { return view_; }
     CRecentFileList& RecentFiles() { return recentFiles_; }
@@ -166,9 +169,13 @@ private:
     // Repeats QuitStep until the window has gone (a child of the main window).
     QTimer* quitWatch_ = nullptr;
     bool quitClosing_ = false;  // the quit has asked the shown window to close
+    bool closeWaiting_ = false;  // a close heard during work on the window's thread comes after it
     CRecentFileList recentFiles_;
     // The document outlives the windows and the threads, which use it.
     std::unique_ptr<CVelkDoc> document_;
+    // What the panels' stored configurations name (a deletion's replay asks it), kept by the
+    // document's store; its read ahead ends before the document goes.
+    std::shared_ptr<CPanelNameIndex> panelNames_;
     // The document's imports and exports, with their commands.
     std::unique_ptr<velk::CDocumentIo> io_;
     std::string documentPath_;

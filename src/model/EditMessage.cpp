@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/DeviceList.h"
 #include "model/ModelNames.h"
@@ -142,37 +144,53 @@ bool CEditMessageQueues::IsPanelModel(const std::string& model)
     return CModelNames::IsPanelModel(model);
 }
 
-bool CEditMessageQueues::SetPanelReplay(const std::string& model, ReplayFunction replay)
+bool CEditMessageQueues::SetPanelReplay(const std::string& model, ReplayFunction replay, ReachFunction reach)
 {
     if (!IsPanelModel(model)) {
         return false;
     }
     if (replay) {
-        replays_[model] = std::move(replay);
+        replays_[model] = {std::move(replay), std::move(reach)};
     } else {
         replays_.erase(model);
     }
     return true;
 }
 
-void CEditMessageQueues::ApplyEditMessagesToPanels(const CDeviceList& devices)
+void CEditMessageQueues::ApplyEditMessagesToPanels(const CDeviceList& devices, const ReplayProgress& progress,
+                                                   const StepsRun& asOne)
 {
     CompactDeletions();
     if (queue1_.empty()) {
         return;
     }
     ++replayRun_;
+    // First the devices whose steps may change them; the walk of every device reads only.
+    const int count = devices.GetCount();
+    int done = 0;
+    std::vector<std::pair<std::string, const PanelReplay*>> reached;
     std::string name;
     for (int slot = devices.GetNextDevice(-1, name); slot >= 0; slot = devices.GetNextDevice(slot, name)) {
+        if (progress)
+            progress(done++, 2 * count);
         const CQrtData* header = devices.GetDeviceHeader(name);
         if (header == nullptr) {
             continue;
         }
         const auto replay = replays_.find(header->GetModel());
-        if (replay != replays_.end()) {
-            // A copy of the name: the replay step may use the list.
-            const std::string deviceName = name;
-            replay->second(deviceName);
-        }
+        // A copy of the name: the steps may use the list.
+        if (replay != replays_.end() && (!replay->second.reach || replay->second.reach(name)))
+            reached.emplace_back(name, &replay->second);
     }
+    const auto steps = [&] {
+        for (size_t i = 0; i < reached.size(); ++i) {
+            if (progress)
+                progress(count + static_cast<int>(i * static_cast<size_t>(count) / reached.size()), 2 * count);
+            reached[i].second->replay(reached[i].first);
+        }
+    };
+    if (asOne)
+        asOne(steps);
+    else
+        steps();
 }

@@ -9,7 +9,8 @@
 class CDeviceList;
 
 // One queued edit. Queue 1 carries deletions of the source/destination catalogue (kind 1 a
-// source, kind 4 a destination, name = its 8-character name); queue 2 carries edits of the
+// source, kind 4 a destination, name = its 8-character name, text = the group a panel's keypad
+// names it by, trimmed, when the list knew it); queue 2 carries edits of the
 // controller's level table (kind 7 a level deleted, number1 = its number; kind 8 a level
 // renumbered, number1 = new, number2 = old; text = the level's name).
 struct edit_message {
@@ -36,6 +37,11 @@ public:
     // A panel editor's replay step: loads the named device's stored configuration, blanks
     // every source and destination that queue 1 names and stores it again when it changed.
     using ReplayFunction = std::function<void(const std::string& deviceName)>;
+    // Whether the replay step may change the named device's stored configuration: false passes
+    // the device over.
+    using ReachFunction = std::function<bool(const std::string& deviceName)>;
+    // Runs the replay steps it is given as one: the caller makes them one durable step.
+    using StepsRun = std::function<void(const std::function<void()>& steps)>;
 
     // Every operation takes the queue number first; other numbers than 1 and 2 change nothing.
 
@@ -56,22 +62,33 @@ public:
     // last message, every other group goes. Nothing is done to a queue of at most one.
     void CompactDeletions();
 
-    // The replay step of the editor of a panel model. Only the panel models are accepted
-    // (false otherwise); an empty function removes the model's step.
-    bool SetPanelReplay(const std::string& model, ReplayFunction replay);
+    // The replay step of the editor of a panel model, and what it may reach (none: every panel
+    // of the model). Only the panel models are accepted (false otherwise); an empty function
+    // removes the model's step.
+    bool SetPanelReplay(const std::string& model, ReplayFunction replay, ReachFunction reach = {});
     static bool IsPanelModel(const std::string& model);
 
     // Queue 1 in a person's words: "the Sources list deleted CAM 1 and VTR; the Destinations
     // list deleted MON 1"; empty for an empty queue.
     std::string DescribeDeletions() const;
 
-    // Compacts queue 1; when anything is left, runs the replay step of each listed device's
-    // display model, in slot order. Queue 1 is left for the caller to clear.
-    void ApplyEditMessagesToPanels(const CDeviceList& devices);
+    // Told after each listed device of a replay: how many of how many are done.
+    using ReplayProgress = std::function<void(int done, int count)>;
+
+    // Compacts queue 1; when anything is left, asks each listed device's display model which
+    // devices its replay step may reach, then runs the step of each of those, in slot order, the
+    // steps as one run (asOne, when given). Queue 1 is left for the caller to clear.
+    void ApplyEditMessagesToPanels(const CDeviceList& devices, const ReplayProgress& progress = {},
+                                   const StepsRun& asOne = {});
     // The number of the replay running or last run: the same for every step of one
     // ApplyEditMessagesToPanels, another for the next, so that the steps of one replay can share
     // what none of them changes (the controller's configuration).
     uint64_t ReplayRun() const { return replayRun_; }
+    // Whether the replay steps load every panel, also one whose stored configuration the
+    // deletions cannot reach (which they otherwise pass over): the replay that passing over
+    // must equal. Off unless set.
+    void SetReplayEveryPanel(bool every) { replayEveryPanel_ = every; }
+    bool ReplaysEveryPanel() const { return replayEveryPanel_; }
 
 private:
     std::vector<edit_message>* Queue(int queue);
@@ -80,6 +97,11 @@ private:
     std::vector<edit_message> queue1_;
     std::vector<edit_message> queue2_;
     int32_t nextKey_[2] = {0, 0};
-    std::map<std::string, ReplayFunction> replays_;
+    struct PanelReplay {
+        ReplayFunction replay;
+        ReachFunction reach;
+    };
+    std::map<std::string, PanelReplay> replays_;
     uint64_t replayRun_ = 0;
+    bool replayEveryPanel_ = false;
 };

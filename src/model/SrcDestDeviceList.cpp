@@ -1,6 +1,5 @@
 #include "model/SrcDestDeviceList.h"
 
-#include <bitset>
 #include <functional>
 #include <string_view>
 
@@ -334,29 +333,29 @@ int CSrcDestDeviceList::GetIndexByNameChars(const char* name8) const
 
 int CSrcDestDeviceList::GetNextDeviceIndex(int deviceIndex) const
 {
-    // One pass in slot order over the slots the look-ups by index reach: the first used slot
-    // of each index. A later slot repeating an index would send the walk back to the first
-    // one and round again; a used slot without an index would read as the end.
-    std::bitset<CIndexAllocator::kIndexes> seen;
-    auto firstOfIndex = [&](int slot) {
-        const int index = slots_[slot].deviceIndex;
-        if (index < 0 || index >= CIndexAllocator::kIndexes)
-            return index != -1 && FindUsedSlot(index) == slot;
-        const bool first = !seen.test(static_cast<size_t>(index));
-        seen.set(static_cast<size_t>(index));
-        return first;
-    };
-    bool passed = deviceIndex == -1;
-    for (int slot = 0; slot < GetSize(); ++slot) {
-        if (!slots_[slot].inUse || !firstOfIndex(slot)) {
-            continue;
-        }
-        if (passed) {
-            return slots_[slot].deviceIndex;
-        }
-        passed = slots_[slot].deviceIndex == deviceIndex;
+    // The walk goes on from the slot of the given index, so that a walk from -1 to -1 is one
+    // pass over the slots. It visits the slots the look-ups by index reach: the first used slot
+    // of each index. A later slot repeating an index would send the walk back to the first one
+    // and round again; a used slot without an index would read as the end.
+    int slot = 0;
+    if (deviceIndex != -1) {
+        slot = FindUsedSlot(deviceIndex);
+        if (slot < 0)
+            return -1;
+        ++slot;
     }
-    return -1;
+    const int from = slot;
+    int next = -1;
+    for (; slot < GetSize(); ++slot) {
+        const CSrcDestDeviceDef& device = slots_[slot];
+        if (device.inUse && device.deviceIndex != -1 && FindUsedSlot(device.deviceIndex) == slot) {
+            next = device.deviceIndex;
+            ++slot;
+            break;
+        }
+    }
+    slotsWalked_.fetch_add(static_cast<uint64_t>(slot - from), std::memory_order_relaxed);
+    return next;
 }
 
 CSrcDestDeviceDef* CSrcDestDeviceList::GetDeviceAtSlot(int slot)

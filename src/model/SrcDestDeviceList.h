@@ -51,8 +51,13 @@ public:
     // The device index of the next used slot after the slot of the given index (-1 to
     // begin); -1 at the end and when the given index has no used slot. Slots that no look-up
     // by index reaches (a used slot without an index, a later slot repeating an index) are
-    // passed over, so a walk from -1 to -1 ends and visits each device found by index once.
+    // passed over, so a walk from -1 to -1 ends and visits each device found by index once. A
+    // step looks at the slots from the given index's slot to the next device's: a walk is one
+    // pass over the slots.
     int GetNextDeviceIndex(int deviceIndex) const;
+    // The slots the steps of GetNextDeviceIndex have looked at so far, for a caller that checks
+    // what its walks cost.
+    uint64_t SlotsWalked() const { return slotsWalked_.load(std::memory_order_relaxed); }
     // which 1: the 4-character name, 2: the 8-character name; empty otherwise or when the
     // index has no used device.
     std::string GetDeviceName(int deviceIndex, int which) const;
@@ -147,4 +152,5 @@ private:
     mutable std::atomic<bool> synced_{false};
     mutable std::mutex syncMutex_;
     std::atomic<uint64_t> stamp_;
+    mutable std::atomic<uint64_t> slotsWalked_{0};
 };

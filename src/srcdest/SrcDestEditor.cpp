@@ -6,6 +6,7 @@
 
 #include "model/ConfNameFormatter.h"
 #include "controller/VButton.h"
+#include "platform/AnsweringWork.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "srcdest/DeviceListCtrl.h"
@@ -160,7 +161,9 @@ void CSrcDestEditor::ReplayEditQueue()
 {
     if (!context_.store)
         return;
-    context_.store->ApplyEditMessagesToPanels();
+    // Thousands of panels to blank take a while: the window answers meanwhile.
+    velk::CAnsweringWork work([this](int position, int range) { ShowProgress(position, range); });
+    context_.store->ApplyEditMessagesToPanels(work.Steps());
     context_.store->ClearEditMessages(kEditQueue);
 }
 
@@ -197,6 +200,13 @@ void CSrcDestEditor::DeleteRowQueued(int row)
     // device that takes the freed index in this session must not switch or show as the deleted one.
     model_->DropDeviceReferences(source ? CQX7Editor::kSourceTable : CQX7Editor::kDestTable, stored);
     message.name = list_.DeleteRow(row);
+    // The group a panel's keypad names the device by: the replay clears it from the keypads
+    // once no device is left in it.
+    const CSrcDestDeviceList& catalogue = source ? model_->Sources : model_->Destinations;
+    const CSrcDestDeviceDef* device = stored < 0 ? nullptr : catalogue.GetDevice(stored);
+    message.text = message.name;
+    model_->GetGroupPrefix(device ? device->group : -1, message.text, 0);
+    CConfNameFormatter::Trim(message.text, 2);
     if (context_.store)
         context_.store->QueueEditMessage(kEditQueue, message);
 }

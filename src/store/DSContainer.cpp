@@ -4,6 +4,7 @@
 
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,7 @@ size_t AreaStart(int32_t capacity)
 bool DSContainer::OpenFiles(const std::string& folder)
 {
     folder_ = folder;
+    ForgetMarks();
     const std::string base = folder + "/" + name_;
     journal_.SetPlace(folder, name_);
     if (journal_.Recover() && dir_.Open(base + ".dir") && index_.Open(base + ".ndx") && data_.Open(base + ".dat")) {
@@ -50,6 +52,7 @@ bool DSContainer::OpenFiles(const std::string& folder)
 bool DSContainer::OpenFilesToRead(const std::string& folder, DSDamage& problem, bool besideOpenStore)
 {
     folder_ = folder;
+    ForgetMarks();
     const std::string base = folder + "/" + name_;
     if (dir_.Open(base + ".dir", true, besideOpenStore) && index_.Open(base + ".ndx", true, besideOpenStore) &&
         data_.Open(base + ".dat", true, besideOpenStore))
@@ -77,6 +80,7 @@ void DSContainer::CloseFiles(Closing closing)
     else
         journal_.Abandon();
     kept_.clear();
+    ForgetMarks();
     batchDepth_ = 0;
     batchFailed_ = false;
     dir_.Close();
@@ -97,6 +101,7 @@ void DSContainer::DropBatch()
     if (std::exchange(wroteAhead_, false))
         writeFailed_ = true;
     kept_.clear();
+    ForgetMarks();
     dir_.DropBatch();
     index_.DropBatch();
     data_.DropChanges();
@@ -121,11 +126,16 @@ bool DSContainer::EndBatch(bool ok, uint64_t changesAtBegin)
         DropBatch();
         return false;
     }
-    if (!journalled_)
-        return WriteDirectly();
+    const bool changed = ChangeCount() != changesAtBegin;
+    if (!journalled_) {
+        const bool written = WriteDirectly();
+        commits_ += written && changed ? 1 : 0;
+        return written;
+    }
     switch (journal_.Commit(changes_)) {
     case DSJournal::Result::CheckpointFailed:  // the change itself is durable; the log has the rest
     case DSJournal::Result::Committed:
+        commits_ += changed ? 1 : 0;
         dir_.ChangesWritten();
         index_.ChangesWritten();
         data_.ChangesWritten();
@@ -219,10 +229,10 @@ bool DSContainer::ReadChain(int32_t block, std::vector<int32_t>* blocks, std::ve
 // Whether a chain read from the ".ndx" mirror is the record's own and whole: see the class
 // comment. Blocks read from the file are checked against their CRC on the way.
 bool DSContainer::CheckChain(const DSDirEntry& entry, const std::vector<int32_t>& chain,
-                             const std::vector<DSIndexEntry>& links)
+                             const std::vector<DSIndexEntry>& links, bool keepInBatch)
 {
     std::vector<const uint8_t*>& images = readImages_;
-    return data_.ReadImages(chain.data(), chain.size(), images) &&
+    return data_.ReadImages(chain.data(), chain.size(), images, keepInBatch) &&
            CheckImages(entry, links.data(), images.data(), chain.size());
 }
 
@@ -520,9 +530,10 @@ bool DSContainer::ReadRecord(int32_t index, void* buffer, int32_t count, int32_t
     DSDirEntry entry;
     std::vector<int32_t>& chain = readChain_;
     std::vector<DSIndexEntry>& links = readLinks_;
-    // The whole record is checked, whatever part of it is wanted.
+    // The whole record is checked, whatever part of it is wanted. Its bytes are copied out before
+    // anything else is read: a batch around the read need not keep its blocks.
     if (count < 0 || offset < 0 || !ReadUsedEntry(index, entry) || !ReadChain(entry.firstBlock, &chain, &links) ||
-        !CheckChain(entry, chain, links) || offset >= entry.size)
+        !CheckChain(entry, chain, links, false) || offset >= entry.size)
         return false;
     const std::vector<const uint8_t*>& images = readImages_;
     auto* out = static_cast<uint8_t*>(buffer);
@@ -762,6 +773,36 @@ bool DSContainer::CopyRecord(int32_t from, int32_t to, bool cut)
             return false;
     }
     return !cut || TruncateRecord(to, size);
+}
+
+namespace {
+
+// Marks are given from one count for the whole process: a reader holding marks of a store that
+// was closed, or of another store, never meets them again.
+uint64_t NextMark()
+{
+    static std::atomic<uint64_t> count{0};
+    return count.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+void DSContainer::Forget(int32_t index)
+{
+    kept_.erase(index);
+    marks_[index] = NextMark();
+}
+
+void DSContainer::ForgetMarks()
+{
+    marks_.clear();
+    marksFrom_ = NextMark();
+}
+
+uint64_t DSContainer::RecordMark(int32_t index) const
+{
+    const auto changed = marks_.find(index);
+    return changed == marks_.end() ? marksFrom_ : changed->second;
 }
 
 std::vector<std::string> DSContainer::RecordsReaching(const std::array<std::map<uint64_t, uint64_t>, 3>& ranges) const

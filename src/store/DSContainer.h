@@ -104,6 +104,11 @@ public:
     bool CopyRecord(int32_t from, int32_t to, bool cut);
     // Every used directory index in ascending order.
     bool ListRecords(std::vector<int32_t>& indexes) const;
+    // A mark of the record as this container holds it, for a reader that keeps what it worked
+    // out from the bytes: another after every write, cut or deletion of the record, and for
+    // every record after an open, a close or a dropped batch; never one given before in this
+    // process, and never 0.
+    uint64_t RecordMark(int32_t index) const;
 
     // Groups the file writes of several operations into one commit: changes are kept in
     // memory and reach the files through the journal when the outermost batch ends. The files
@@ -181,6 +186,9 @@ public:
     // replaying (DSJournal::TakeKeptAside); empty when nothing, and after it was taken once.
     std::string TakeJournalKeptAside() { return journal_.TakeKeptAside(); }
     uint64_t ChangeCount() const { return dir_.ChangeCount() + index_.ChangeCount() + data_.ChangeCount(); }
+    // The outermost batches that changed something and reached the files since the container
+    // was made: its commits.
+    uint64_t Commits() const { return commits_; }
 
     // The files, for the layer's own tests.
     DSDirFile& DirFile() { return dir_; }
@@ -201,7 +209,8 @@ private:
     bool EndBatch(bool ok, uint64_t changesAtBegin);
     bool WriteDirectly();
     void DropBatch();
-    bool CheckChain(const DSDirEntry& entry, const std::vector<int32_t>& chain, const std::vector<DSIndexEntry>& links);
+    bool CheckChain(const DSDirEntry& entry, const std::vector<int32_t>& chain, const std::vector<DSIndexEntry>& links,
+                    bool keepInBatch = true);
     static bool CheckImages(const DSDirEntry& entry, const DSIndexEntry* links, const uint8_t* const* images,
                             size_t count);
     bool SoundChain(const DSDirEntry& entry);
@@ -224,14 +233,19 @@ private:
                      const std::vector<int32_t>* sameBodies);
     bool WriteNewChain(int32_t index, const uint8_t* bytes, int32_t count);
     bool ReadKept(int32_t index, void* buffer, int32_t count, int32_t offset, int32_t& read) const;
-    void Forget(int32_t index) { kept_.erase(index); }
+    // Every change of a record passes here first: what was kept of it goes, and it takes a new mark.
+    void Forget(int32_t index);
+    void ForgetMarks();
 
     std::string name_;
     std::string key_;
     int refCount_ = 0;
     std::unordered_map<int32_t, std::string> kept_;  // whole one-block records by index
+    std::unordered_map<int32_t, uint64_t> marks_;    // of the records changed since marksFrom_
+    uint64_t marksFrom_ = 0;                         // the mark of every other record
     std::string folder_;
     int batchDepth_ = 0;
+    uint64_t commits_ = 0;
     bool batchFailed_ = false;
     bool journalled_ = true;
     bool writeFailed_ = false;  // a write without the journal failed

@@ -244,6 +244,10 @@ void DSDataFile::EndBatchInto(DSFileChanges& changes)
 
 void DSDataFile::ChangesWritten()
 {
+    // A read ahead inside the batch saw the blocks as they were before it: they are not kept
+    // from here on, or not for long.
+    if (!written_.empty())
+        windowCount_ = 0;
     for (const int32_t number : written_) {
         if (size_t(number) >= checked_.size())
             checked_.resize(size_t(number) + 1, 0);
@@ -336,8 +340,9 @@ bool DSDataFile::ReadBlock(int32_t number, DSBlock& block)
     return true;
 }
 
-bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<const uint8_t*>& images)
+bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<const uint8_t*>& images, bool keepInBatch)
 {
+    const bool keep = keepInBatch && batchDepth_ > 0;
     images.assign(count, nullptr);
     size_t missing = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -351,7 +356,7 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
     }
     if (missing == 0)
         return true;
-    if (batchDepth_ == 0 && readBuffer_.size() < missing * ds::kBlockSize)
+    if (!keep && readBuffer_.size() < missing * ds::kBlockSize)
         readBuffer_.resize(missing * ds::kBlockSize);
     uint8_t* out = readBuffer_.data();
     std::vector<iovec>& parts = parts_;
@@ -363,11 +368,12 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
             continue;
         }
         // A run of neighbouring blocks that are not kept, read in one call: inside a batch
-        // straight into kept images, since the operation is likely to write them next.
+        // straight into kept images, since the operation is likely to write them next. A block
+        // not kept is as the file holds it, inside a batch as well.
         size_t end = i + 1;
         while (end < count && !images[end] && numbers[end] == numbers[end - 1] + 1)
             ++end;
-        if (batchDepth_ == 0) {
+        if (!keep) {
             const uint8_t* from = ReadAhead(numbers[i], static_cast<int32_t>(end - i), windowUsed);
             if (!from) {
                 if (!file_.ReadAll(BlockOffset(numbers[i]), out, (end - i) * ds::kBlockSize))

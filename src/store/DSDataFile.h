@@ -79,8 +79,11 @@ public:
     // DSBlock::crc), in the order asked. Blocks not kept in memory are read, neighbours in one
     // call: inside a batch they are kept from then on, outside one they go to a buffer of this
     // object. The pointers hold until the next call on this object. False when any number is
-    // out of range, a block is short on disk or fails its CRC.
-    bool ReadImages(const int32_t* numbers, size_t count, std::vector<const uint8_t*>& images);
+    // out of range, a block is short on disk or fails its CRC. With keepInBatch false a batch's
+    // reads go to the buffer too: for a reader that takes the bytes before its next call (a
+    // record's read), which a long batch (a send run's, a deletion's replay) would otherwise
+    // keep in memory whole, every record it read.
+    bool ReadImages(const int32_t* numbers, size_t count, std::vector<const uint8_t*>& images, bool keepInBatch = true);
     // Many blocks spread over the file, read in few calls: each block's image, as ReadImages
     // gives it, is passed to take with its position in numbers (ascending), or nullptr when
     // it is not below the block count, cannot be read or fails its CRC. Blocks not kept in

@@ -347,6 +347,13 @@ bool DSMgr::DSIsStoreDamaged(int32_t handle)
     return store && store->DirectoryDamaged();
 }
 
+uint64_t DSMgr::DSCommits(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    const DSContainer* store = FindStore(handle);
+    return store ? store->Commits() : 0;
+}
+
 bool DSMgr::ReadWhole(DSContainer& store, int32_t index, std::string& bytes)
 {
     bytes.clear();
@@ -495,14 +502,29 @@ bool DSMgr::DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info)
 
 // The data record is read only when it is the one the object's header names and carries the
 // object's record name.
-bool DSMgr::DSReadObj(int32_t handle, DSObjectId id, std::string& data)
+bool DSMgr::DSReadObj(int32_t handle, DSObjectId id, std::string& data, uint64_t* mark)
 {
     std::lock_guard lock(mutex_);
     data.clear();
     DSContainer* store = FindStore(handle);
     DSObjectHeader header;
-    return store && ReadHeader(*store, id.headerIndex, header) && header.info.id == id &&
-           IsRecordOf(*store, id.dataIndex, header, kDataSuffix) && ReadWhole(*store, id.dataIndex, data);
+    if (!store || !ReadHeader(*store, id.headerIndex, header) || header.info.id != id ||
+        !IsRecordOf(*store, id.dataIndex, header, kDataSuffix) || !ReadWhole(*store, id.dataIndex, data))
+        return false;
+    if (mark)
+        *mark = store->RecordMark(id.dataIndex);
+    return true;
+}
+
+uint64_t DSMgr::DSDataMark(int32_t handle, std::string_view objectName)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    if (!store || objectName.empty() || objectName.size() > kMaxObjectName ||
+        objectName.find('\0') != std::string_view::npos)
+        return 0;
+    const int32_t index = store->DirFile().FindEntry(RecordName(objectName, kDataSuffix));
+    return index < 0 ? 0 : store->RecordMark(index);
 }
 
 bool DSMgr::DSGetObjHeader(int32_t handle, DSObjectId id, DSObjectHeader& header)

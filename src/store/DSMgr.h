@@ -96,6 +96,9 @@ public:
     // the store was opened: some record's entry is not as the store wrote it. The store is
     // used as ever; an object whose records the damage reaches fails its checks when read.
     bool DSIsStoreDamaged(int32_t handle);
+    // The commits of the client's current store since it was opened (DSContainer::Commits); 0
+    // without a store.
+    uint64_t DSCommits(int32_t handle);
 
     // Every object of the current store, or those of one type name (any letter case), by
     // ascending header record index. False on an unreadable header (the list holds what was
@@ -115,8 +118,14 @@ public:
     // (whether it reads soundly or not). Nothing is read but the directory.
     bool DSObjectExists(int32_t handle, std::string_view objectName);
     bool DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info);
-    // The committed data, whole (empty for an empty object).
-    bool DSReadObj(int32_t handle, DSObjectId id, std::string& data);
+    // The committed data, whole (empty for an empty object). mark (when given): the mark the data
+    // has (DSDataMark), read with it.
+    bool DSReadObj(int32_t handle, DSObjectId id, std::string& data, uint64_t* mark = nullptr);
+    // A mark of the committed data of the object of that name (DSContainer::RecordMark of its data
+    // record, found by its name alone), for a reader that keeps what it worked out from the data:
+    // another whenever the data may have changed, in whatever way. 0 when the client has no store
+    // or the store no such record.
+    uint64_t DSDataMark(int32_t handle, std::string_view objectName);
     // The object's whole header record (owner, links, pending links), when the record at
     // id.headerIndex reads as the header of that very object.
     bool DSGetObjHeader(int32_t handle, DSObjectId id, DSObjectHeader& header);

@@ -83,6 +83,8 @@ int CTsxDataStore::OpenStore(const std::string& rootDirectory, const std::string
         DeferMessage(text);
     }
     DeleteEditCopies();
+    if (panelTextWatcher_)
+        panelTextWatcher_->StoreOpened();
     return clientHandle_;
 }
 
@@ -441,6 +443,12 @@ CTsxDataStore::ContentMark CTsxDataStore::GetContentMark() const
     return {objectChanges_ + objectRemovals_, devices_.GetGeneration()};
 }
 
+uint64_t CTsxDataStore::CommitCount() const
+{
+    Lock lock(*this);
+    return clientHandle_ >= 0 ? engine_->manager.DSCommits(clientHandle_) : 0;
+}
+
 CDeviceList CTsxDataStore::CopyDeviceList() const
 {
     Lock lock(*this);
@@ -482,12 +490,20 @@ void CTsxDataStore::ClearEditMessages(int queue)
     queues_.ClearEditMessages(queue);
 }
 
-void CTsxDataStore::ApplyEditMessagesToPanels()
+void CTsxDataStore::ApplyEditMessagesToPanels(const CEditMessageQueues::ReplayProgress& progress)
 {
     // The replay steps call back in (reading the queue, reading and writing configurations)
-    // on this thread; the lock keeps a send run from overlapping the replay.
+    // on this thread; the lock keeps a send run from overlapping the replay. The panels it
+    // stores reach the disk in one commit: a kill leaves every one of them as it was, or every
+    // one blanked. The walk that finds the panels the steps may change reads outside it, as a
+    // step keeps what it reads to be written.
     Lock lock(*this);
-    queues_.ApplyEditMessagesToPanels(devices_);
+    queues_.ApplyEditMessagesToPanels(devices_, progress, [this](const std::function<void()>& steps) {
+        DurableStep step(*this);
+        steps();
+        if (!step.End())
+            velk::WriteProgramLog("The panels' configurations the deletions changed could not be stored.");
+    });
 }
 
 std::string CTsxDataStore::DescribeDeletions() const
@@ -502,10 +518,23 @@ uint64_t CTsxDataStore::EditReplayRun() const
     return queues_.ReplayRun();
 }
 
-bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay)
+void CTsxDataStore::SetReplayEveryPanel(bool every)
 {
     Lock lock(*this);
-    return queues_.SetPanelReplay(model, std::move(replay));
+    queues_.SetReplayEveryPanel(every);
+}
+
+bool CTsxDataStore::ReplaysEveryPanel() const
+{
+    Lock lock(*this);
+    return queues_.ReplaysEveryPanel();
+}
+
+bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay,
+                                   CEditMessageQueues::ReachFunction reach)
+{
+    Lock lock(*this);
+    return queues_.SetPanelReplay(model, std::move(replay), std::move(reach));
 }
 
 // --- The safety copy ---

@@ -39,6 +39,19 @@ class StorePrompt;
 struct StoreChoice;
 struct DSObjectInfo;
 
+// Told of each panel's stored configuration as a writer stores it, with the mark the bytes now
+// have (CTsxDataStore::StoredMark): what a reader keeps of a panel's bytes is made again from the
+// bytes in hand, not read back. PanelStored is called only where the object holds exactly the
+// bytes given; a write whose durable step fails moves the mark again. Both are called on the
+// caller's thread under the front end's lock, and call nothing of the store.
+class PanelTextWatcher {
+public:
+    virtual ~PanelTextWatcher() = default;
+    virtual void PanelStored(const std::string& name, std::string_view bytes, uint64_t mark) = 0;
+    // The store opened (again): every mark is new, whatever the bytes.
+    virtual void StoreOpened() = 0;
+};
+
 // What a copy into a root without a store (CTsxDataStore::CopyStore) does besides the objects.
 // The files (name, bytes) are written into the new store before it becomes the root's store,
 // durable with it. With renameSyncedByCaller, the rename that makes it the root's store is not
@@ -153,7 +166,19 @@ public:
     // them apart. 0 when there is no object (data and *unreadable untouched). Data that
     // cannot be read (it fails the store's checks) is logged and "The stored configuration
     // of %s is damaged." shown once the lock is let go.
-    int ReadDeviceData(const std::string& name, std::string& data, bool* unreadable = nullptr);
+    // mark (when given): the mark of the bytes read (StoredMark), 0 when none were.
+    int ReadDeviceData(const std::string& name, std::string& data, bool* unreadable = nullptr, uint64_t* mark = nullptr);
+    // ReadDeviceData for a reader that works ahead of need: the bytes with their mark, true when
+    // they were read. Nothing is logged or said of bytes that cannot be read (false, as for no
+    // object): the ordinary read meets them when they are needed.
+    bool PeekDeviceData(const std::string& name, std::string& data, uint64_t& mark);
+    // A mark of the device's stored configuration: another whenever its bytes may have changed,
+    // by whatever writer, thread or path (a revert and a reopen of the store included), never one
+    // given before; 0 when there is none. Kept beside what a reader worked out from the bytes, it
+    // says whether that still holds without reading them.
+    uint64_t StoredMark(const std::string& name) const;
+    // Who is told of the panels' stored configurations as they are written (none: no one).
+    void SetPanelTextWatcher(std::shared_ptr<PanelTextWatcher> watcher);
     // 1 when the bytes were committed as the object's data through its type plug-in; else 0,
     // also when the disk refused them (no room). Never creates an object. One durable step:
     // after a kill the object holds its old configuration or the new one. Inside a durable step
@@ -283,6 +308,9 @@ public:
         bool operator==(const ContentMark&) const = default;
     };
     ContentMark GetContentMark() const;
+    // The commits of the open store since it was opened: each durable step that changed it, and
+    // each change made outside one. For a caller that checks how its changes reach the disk.
+    uint64_t CommitCount() const;
 
     // --- Edit-message queues (queue 1 deletions, queue 2 level edits; see CEditMessageQueues) ---
 
@@ -295,17 +323,22 @@ public:
     void DiscardEditMessages(int queue) { ClearEditMessages(queue); }
     void ClearEditQueue(int queue) { ClearEditMessages(queue); }
     // Compacts queue 1 and, when anything is left, runs the replay step of every listed
-    // panel's model in slot order. Queue 1 is left for the caller to clear.
-    void ApplyEditMessagesToPanels();
+    // panel's model in slot order, as one durable step: the panels it stores are one commit.
+    // Queue 1 is left for the caller to clear. progress is told of each listed device.
+    void ApplyEditMessagesToPanels(const CEditMessageQueues::ReplayProgress& progress = {});
     // Queue 1 in a person's words (CEditMessageQueues::DescribeDeletions).
     std::string DescribeDeletions() const;
     // What writers did to stored configurations, for the editors whose tabs were open over
     // them; the user-interface thread's alone, like the queues' replay.
     CChangeNotes& ChangeNotes() { return changeNotes_; }
     // The replay step of a panel model's editor (CEditMessageQueues::SetPanelReplay).
-    bool SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay);
+    bool SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay,
+                        CEditMessageQueues::ReachFunction reach = {});
     // The replay running or last run (CEditMessageQueues::ReplayRun).
     uint64_t EditReplayRun() const;
+    // CEditMessageQueues::SetReplayEveryPanel and ReplaysEveryPanel.
+    void SetReplayEveryPanel(bool every);
+    bool ReplaysEveryPanel() const;
 
     // --- Store-to-store copy ---
 
@@ -595,6 +628,7 @@ private:
     std::string rootDirectory_;
     CEditMessageQueues queues_;
     CChangeNotes changeNotes_;
+    std::shared_ptr<PanelTextWatcher> panelTextWatcher_;
     CDeviceList devices_;
     std::string storeName_;
     std::string clientName_ = kClientName;

@@ -41,13 +41,15 @@ bool ReadObjectHeader(DSMgr& manager, int32_t handle, const DSObjectInfo& info, 
 
 // --- An object's data ---
 
-int CTsxDataStore::ReadDeviceData(const std::string& name, std::string& data, bool* unreadable)
+int CTsxDataStore::ReadDeviceData(const std::string& name, std::string& data, bool* unreadable, uint64_t* mark)
 {
     Lock lock(*this);
+    if (mark)
+        *mark = 0;
     DSObjectInfo info;
     if (!engine_->FindObject(name, info))
         return 0;
-    const bool read = engine_->manager.DSReadObj(clientHandle_, info.id, data);
+    const bool read = engine_->manager.DSReadObj(clientHandle_, info.id, data, mark);
     if (!read) {
         data.clear();
         ReadFailed(name);
@@ -55,6 +57,26 @@ int CTsxDataStore::ReadDeviceData(const std::string& name, std::string& data, bo
     if (unreadable)
         *unreadable = !read;
     return 1;
+}
+
+bool CTsxDataStore::PeekDeviceData(const std::string& name, std::string& data, uint64_t& mark)
+{
+    Lock lock(*this);
+    mark = 0;
+    DSObjectInfo info;
+    return engine_->FindObject(name, info) && engine_->manager.DSReadObj(clientHandle_, info.id, data, &mark);
+}
+
+uint64_t CTsxDataStore::StoredMark(const std::string& name) const
+{
+    Lock lock(*this);
+    return clientHandle_ >= 0 ? engine_->manager.DSDataMark(clientHandle_, name) : 0;
+}
+
+void CTsxDataStore::SetPanelTextWatcher(std::shared_ptr<PanelTextWatcher> watcher)
+{
+    Lock lock(*this);
+    panelTextWatcher_ = std::move(watcher);
 }
 
 // The stored bytes of an existing object failed their checks (or the disk failed them).
@@ -96,11 +118,19 @@ int CTsxDataStore::WriteDeviceDataStep(const std::string& name, std::string_view
     // known once the step has reached the disk (or was refused there, e.g. for lack of room).
     Lock lock(*this);
     DurableStep step(*this);
-    const int written = WriteDeviceDataLocked(name, bytes, asGiven);
+    bool given = false;
+    const int written = WriteDeviceDataLocked(name, bytes, &given);
+    if (asGiven)
+        *asGiven = given;
     ++objectChanges_;
     if (!step.End() && written) {
         Log("Write to data store failed for device %s", name);
         return 0;
+    }
+    if (written && given && panelTextWatcher_) {
+        const CQrtData* device = devices_.GetDeviceHeader(name);
+        if (device && CEditMessageQueues::IsPanelModel(device->GetModel()))
+            panelTextWatcher_->PanelStored(name, bytes, engine_->manager.DSDataMark(clientHandle_, name));
     }
     return written;
 }

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <QTimer>
+
+#include "app/QuitSignal.h"
 #include "app/io/DatatekImport.h"
 
 namespace velk::test {
@@ -827,6 +832,75 @@ TEST_P(TabCloseTest, EndsTheSessionItHoldsAndNoOther)
 
 INSTANTIATE_TEST_SUITE_P(Closes, TabCloseTest, ::testing::ValuesIn(kCloseRows),
                          [](const ::testing::TestParamInfo<EditsRow>& info) { return "Close" + std::to_string(info.index); });
+
+// A close heard while the list's OK stores a deletion into thousands of panels (the window
+// answering meanwhile) comes after the OK: the document is closed whole, never from under the
+// replay. A quit signal then leaves the OK's work for the next start to offer; the window's close
+// asks as ever. Each row's steps make the close, at the replay's first look at the window's events.
+class CloseDuringTheOkTest : public EditsKeptAppTest {
+public:
+    static constexpr int kPanels = 3000;
+
+    // The panels whose stored configuration still names VTR, in the store the close left.
+    int PanelsNamingVtr()
+    {
+        int naming = 0;
+        EXPECT_GE(Document().Store.OpenStore(file.parent_path().string() + "/", "velkdatastore"), 0);
+        for (int i = 0; i < kPanels; ++i)
+            naming += StoredBytes(Format("Q%04d", i)).find(kKeptKeySource) != std::string::npos ? 1 : 0;
+        Document().Store.CloseStore();
+        return naming;
+    }
+
+protected:
+    // Panels as PANELA, naming VTR, stored before the document's save.
+    void AddPanelsNamingVtr()
+    {
+        const std::string bytes = StoredBytes(kKeptPanel);
+        CTsxDataStore::DurableStep step(Document().Store);
+        for (int i = 0; i < kPanels; ++i) {
+            ASSERT_EQ(Document().Store.CreateDeviceWithModel(Format("Q%04d", i), 4, 1, "RLP-32"), 1);
+            ASSERT_EQ(Document().Store.WriteDeviceData(Format("Q%04d", i), bytes), 1);
+        }
+        ASSERT_TRUE(step.End());
+        ASSERT_EQ(Document().OnSaveDocument(file.string()), 1);
+    }
+};
+
+TEST_P(CloseDuringTheOkTest, ComesAfterTheOkHasStoredEveryPanel)
+{
+    const EditsRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(AddPanelsNamingVtr());
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    startup->MainFrame()->show();
+    CQuitSignal quit([this] { startup->CloseOnQuitSignal(); });
+    ASSERT_TRUE(quit.Listening());
+    SelectTab("Sources");
+    DeleteInTheList(0);
+    QTimer::singleShot(0, startup->MainFrame(), [this, &row] { row.steps(*this); });
+    ListOk();
+    EXPECT_TRUE(Document().Store.IsStoreOpen()) << "the document closed during the OK";
+    for (int i = 0; i < 100 && startup->MainFrame()->isVisible(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(startup->MainFrame()->isVisible()) << "the close came after the OK";
+    EXPECT_FALSE(Document().Store.IsStoreOpen());
+    row.check(*this);
+}
+
+const EditsRow kCloseDuringTheOkRows[] = {
+    {"a quit signal: the OK's work left for the next start", [](EditsKeptAppTest&) { ::raise(SIGTERM); },
+     [](EditsKeptAppTest& t) { EXPECT_EQ(static_cast<CloseDuringTheOkTest&>(t).PanelsNamingVtr(), 0); }},
+    {"the window's close, No to saving: the last save put back",
+     [](EditsKeptAppTest& t) {
+         Prompts().AnswerMessage(IDNO);  // "Save changes to ...?"
+         t.startup->MainFrame()->close();
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(static_cast<CloseDuringTheOkTest&>(t).PanelsNamingVtr(), CloseDuringTheOkTest::kPanels);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringTheOkTest, ::testing::ValuesIn(kCloseDuringTheOkRows),
+                         [](const ::testing::TestParamInfo<EditsRow>& info) { return "Row" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace velk::test

@@ -12,11 +12,14 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "app/PanelFamilies.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
 #include "app/document/VelkDoc.h"
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
+#include "model/ModelNames.h"
+#include "panels/framework/RlpEditor.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
 #include "transfer/DeviceManager.h"
@@ -71,6 +74,16 @@ protected:
     }
 
     CVelkDoc& Document() { return *startup->Document(); }
+    // A fresh editor of the model from the program's family of its kind.
+    std::unique_ptr<CRlpEditor> MakeEditor(const std::string& model)
+    {
+        const CModelNames::Row& row = *CModelNames::Find(model);
+        for (const PanelFamily& family : PanelFamilies())
+            if (family.kind == row.editor)
+                return family.make(row, MakePanelEditorContext(app, Document()));
+        ADD_FAILURE() << "no family for " << model;
+        return nullptr;
+    }
     std::filesystem::path DocumentPath(const std::string& documentName) const
     {
         return home.Folder() / "studio" / documentName;

@@ -100,17 +100,6 @@ protected:
         Prompts().Reset();
     }
 
-    // A fresh editor of the model from the program's family of its kind.
-    std::unique_ptr<CRlpEditor> MakeEditor(const std::string& model)
-    {
-        const CModelNames::Row& row = *CModelNames::Find(model);
-        for (const PanelFamily& family : PanelFamilies())
-            if (family.kind == row.editor)
-                return family.make(row, MakePanelEditorContext(app, Document()));
-        ADD_FAILURE() << "no family for " << model;
-        return nullptr;
-    }
-
     // A new panel, listed and answering the roll call; its good file as the editor renders it.
     std::string AddPanel(const std::string& name, const std::string& model)
     {

@@ -9,6 +9,10 @@
 #include "panels/framework/ButtonList.h"
 #include "model/AuxGridTable.h"
 #include "panels/framework/PanelSections.h"
+#include "controller/ControllerCatalogue.h"
+#include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelData.h"
+#include "panels/framework/PanelFileFormat.h"
 
 using namespace panelfile;
 using velk::test::PanelGolden;
@@ -391,6 +395,48 @@ TEST(PanelSections, ExcludeSectionGoldenAndReader)
     std::string header;
     EXPECT_EQ(in.ReadSection(header), 1);
     EXPECT_EQ(header, "[NEXT]");
+}
+
+// Rows naming devices the catalogue does not have (deleted, or far down a long list) cost one
+// walk over the catalogue for the whole section, not one each: the slots the walks look at,
+// reading a panel's two exclude sections at 8000 sources and 8000 destinations, each with eight
+// such rows beside rows naming a device, its group form and NOTHING.
+TEST(PanelSections, ExcludeRowsNamingMissingDevicesWalkTheCatalogueOnce)
+{
+    constexpr int kDevices = 8000;
+    CControllerCatalogue controller;
+    for (CSrcDestDeviceList* list : {&controller.Sources, &controller.Destinations}) {
+        list->ReserveSlots(kDevices);
+        for (int i = 0; i < kDevices; ++i)
+            list->SetDeviceAt(i, Device(i, "DEV " + std::to_string(i), "D", {1}));
+    }
+    std::string rows = "DEV 7999\r\nDEV\r\nNOTHING\r\n";
+    for (int stale = 0; stale < 8; ++stale)
+        rows += "GONE " + std::to_string(stale) + "\r\n";
+    const std::string text = std::string(kSourceExclude) + "\r\n" + rows + std::string(kOutputExclude) + "\r\n" + rows;
+
+    CButtonList keys;
+    PanelFields fields;
+    LevelMap levelMap{};
+    CAuxGridTable sourceExclude(AuxGrid::SourceExclude);
+    CAuxGridTable destinationExclude(AuxGrid::DestinationExclude);
+    PanelData panel{CModelNames::Find("RLP-SD16")->panelFile, keys, fields, levelMap, &sourceExclude,
+                          &destinationExclude, controller};
+    const uint64_t before = controller.Sources.SlotsWalked() + controller.Destinations.SlotsWalked();
+    CPanelFileReader in(text);
+    std::string header;
+    while (in.ReadSection(header) == 1)
+        ASSERT_TRUE(ReadCommonSection(header, in, panel)) << header;
+    const uint64_t walked = controller.Sources.SlotsWalked() + controller.Destinations.SlotsWalked() - before;
+
+    EXPECT_LE(walked, static_cast<uint64_t>(controller.Sources.GetSize() + controller.Destinations.GetSize()));
+    for (const CAuxGridTable* list : {&sourceExclude, &destinationExclude}) {
+        EXPECT_EQ(list->GetValue(1, 1), "DEV 7999");
+        EXPECT_EQ(list->GetValue(2, 1), "DEV") << "the group form of an ungrouped name";
+        EXPECT_EQ(list->GetValue(3, 1), "");
+        for (int row = 4; row <= 11; ++row)
+            EXPECT_EQ(list->GetValue(row, 1), "") << "row " << row;
+    }
 }
 
 TEST(PanelSections, ExcludeRowsBeyondTheLastArePassedOver)

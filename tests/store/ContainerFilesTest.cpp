@@ -26,6 +26,15 @@ const std::string kEntryHeader = std::string(4, '\0') + std::string(8, '\xFF');
 struct ContainerFiles : ::testing::Test {
     test::TestFolder folder;
     std::string Path(const char* name) const { return (folder / name).string(); }
+    // A block of a chain, its area filled with one byte.
+    static DSBlock FilledBlock(int32_t number, uint8_t fill)
+    {
+        DSBlock block;
+        block.used = 9;
+        block.next = number + 1;
+        block.area.fill(fill);
+        return block;
+    }
 };
 
 TEST_F(ContainerFiles, NewFilesHoldOnlyTheirHeaders)
@@ -361,20 +370,13 @@ TEST_F(ContainerFiles, BlocksStayRightWhenMoreAreWrittenThanAreKept)
 TEST_F(ContainerFiles, ReadsAheadSeeEveryChangeAndEveryDamage)
 {
     const int32_t count = 2 * DSDataFile::kReadAheadBlocks;
-    auto blockOf = [](int32_t number, uint8_t fill) {
-        DSBlock block;
-        block.used = 9;
-        block.next = number + 1;
-        block.area.fill(fill);
-        return block;
-    };
     const int32_t damaged = DSDataFile::kReadAheadBlocks - 10;
     {
         DSDataFile data;
         ASSERT_TRUE(data.Open(Path("s.dat")));
         data.BeginBatch();
         for (int32_t n = 0; n < count; ++n)
-            ASSERT_TRUE(data.WriteBlock(n, blockOf(n, static_cast<uint8_t>(n))));
+            ASSERT_TRUE(data.WriteBlock(n, FilledBlock(n, static_cast<uint8_t>(n))));
         ASSERT_TRUE(data.EndBatch());
     }
     std::string file = ReadFileBytes(Path("s.dat"));
@@ -400,10 +402,42 @@ TEST_F(ContainerFiles, ReadsAheadSeeEveryChangeAndEveryDamage)
     // More blocks written than are kept: they are on the disk only, and read so.
     data.BeginBatch();
     for (int32_t n = 0; n <= int32_t(DSDataFile::kKeptBlocks); ++n)
-        ASSERT_TRUE(data.WriteBlock(n, blockOf(n, 0xAB)));
+        ASSERT_TRUE(data.WriteBlock(n, FilledBlock(n, 0xAB)));
     ASSERT_TRUE(data.EndBatch());
     EXPECT_EQ(area(count - 2), 0xAB) << "written since it was read ahead";
     EXPECT_EQ(area(damaged), 0xAB);
+}
+
+// A read inside a batch that reads ahead of blocks the batch changed takes the file's old
+// bytes into its window: once the batch is written and its kept blocks dropped, the blocks
+// read as written, not as the window saw them.
+TEST_F(ContainerFiles, AReadAheadInsideABatchDoesNotOutliveTheBatchsWrites)
+{
+    const int32_t changed = 300;
+    {
+        DSDataFile data;
+        ASSERT_TRUE(data.Open(Path("s.dat")));
+        data.BeginBatch();
+        for (int32_t n = 0; n < 2 * changed; ++n)
+            ASSERT_TRUE(data.WriteBlock(n, FilledBlock(n, 0x11)));
+        ASSERT_TRUE(data.EndBatch());
+    }
+    DSDataFile data;
+    ASSERT_TRUE(data.Open(Path("s.dat")));
+    std::vector<const uint8_t*> images;
+    data.BeginBatch();
+    // More blocks changed than are kept after the batch.
+    for (int32_t n = changed; n <= changed + int32_t(DSDataFile::kKeptBlocks); ++n)
+        ASSERT_TRUE(data.WriteBlock(n, FilledBlock(n, 0xAB)));
+    std::vector<int32_t> run(changed - 100);
+    std::iota(run.begin(), run.end(), 0);
+    ASSERT_TRUE(data.ReadImages(run.data(), run.size(), images, false));
+    const int32_t next = changed - 100;
+    ASSERT_TRUE(data.ReadImages(&next, 1, images, false)) << "goes on behind the last read: read ahead";
+    ASSERT_TRUE(data.EndBatch());
+    const int32_t number = changed + 10;
+    ASSERT_TRUE(data.ReadImages(&number, 1, images));
+    EXPECT_EQ(images[0][11 + 300], 0xAB) << "as the batch wrote it";
 }
 
 // A spread read over tens of megabytes is shared among threads: every block still comes back
@@ -412,19 +446,12 @@ TEST_F(ContainerFiles, ReadsAheadSeeEveryChangeAndEveryDamage)
 TEST_F(ContainerFiles, ASpreadReadOfALargeFileGivesEveryBlockInOrder)
 {
     const auto count = static_cast<int32_t>(3 * DSDataFile::kSpreadBytesPerThread / 1024);
-    auto blockOf = [](int32_t number, uint8_t fill) {
-        DSBlock block;
-        block.used = 9;
-        block.next = number + 1;
-        block.area.fill(fill);
-        return block;
-    };
     {
         DSDataFile data;
         ASSERT_TRUE(data.Open(Path("s.dat")));
         data.BeginBatch();
         for (int32_t n = 0; n < count; ++n)
-            ASSERT_TRUE(data.WriteBlock(n, blockOf(n, static_cast<uint8_t>(n % 251))));
+            ASSERT_TRUE(data.WriteBlock(n, FilledBlock(n, static_cast<uint8_t>(n % 251))));
         ASSERT_TRUE(data.EndBatch());
     }
     const std::vector<int32_t> damaged = {count / 8, count / 2 + 1, count - 3};
@@ -449,7 +476,7 @@ TEST_F(ContainerFiles, ASpreadReadOfALargeFileGivesEveryBlockInOrder)
     DSDataFile data;
     ASSERT_TRUE(data.Open(Path("s.dat")));
     data.BeginBatch();
-    ASSERT_TRUE(data.WriteBlock(changed, blockOf(changed, 0xAB)));
+    ASSERT_TRUE(data.WriteBlock(changed, FilledBlock(changed, 0xAB)));
     std::vector<size_t> positions;
     data.ReadSpread(numbers.data(), numbers.size(), [&](size_t i, const uint8_t* image) {
         positions.push_back(i);

@@ -4,7 +4,10 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -474,6 +477,88 @@ TEST_F(TsxDataStoreTest, AWriteTheDiskRefusesIsReportedAndTheOldConfigurationSta
     }
     EXPECT_EQ(store.RemoveDevice("RLP1"), 1);
     EXPECT_FALSE(Stored("RLP1"));
+}
+
+// What a reader keeps of a device's stored configuration holds while the configuration's mark
+// does: the mark moves with whatever may have changed the bytes (a write, a write the disk
+// refused after others could read it, the object made anew, the store opened again), never back
+// to one given before, and not for a read or another device's write. The panels' watcher hears
+// each panel's write whose bytes were kept as given, with that mark, and each opening.
+TEST_F(TsxDataStoreTest, AStoredMarkMovesWhereverTheBytesMayHaveChanged)
+{
+    struct Heard : PanelTextWatcher {
+        std::vector<std::string> stored;
+        int opened = 0;
+        std::function<uint64_t(const std::string&)> markNow;
+        void PanelStored(const std::string& name, std::string_view bytes, uint64_t mark) override
+        {
+            EXPECT_EQ(mark, markNow(name)) << name;
+            stored.push_back(name + "=" + std::string(bytes));
+        }
+        void StoreOpened() override { ++opened; }
+    };
+    auto heard = std::make_shared<Heard>();
+    heard->markNow = [this](const std::string& name) { return store.StoredMark(name); };
+    store.SetPanelTextWatcher(heard);
+    ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);
+    ASSERT_EQ(store.CreateDevice("RLP2", "RLP-32"), 1);
+    ASSERT_EQ(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
+    ASSERT_EQ(store.WriteDeviceData("RLP1", "v1"), 1);
+
+    std::set<uint64_t> given{store.StoredMark("RLP1")};
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        bool moves;
+    } steps[] = {
+        {"a read", [&] { Read("RLP1"); }, false},
+        {"another panel written", [&] { EXPECT_EQ(store.WriteDeviceData("RLP2", "x"), 1); }, false},
+        {"the controller written", [&] { EXPECT_EQ(store.WriteDeviceData("QX7", "c"), 1); }, false},
+        {"a write", [&] { EXPECT_EQ(store.WriteDeviceData("RLP1", "v2"), 1); }, true},
+        {"a step the disk refuses, read while it was under way",
+         [&] {
+             CTsxDataStore::DurableStep step(store);
+             EXPECT_EQ(store.WriteDeviceData("RLP1", std::string(5000, 'x')), 1);
+             given.insert(store.StoredMark("RLP1"));
+             FileSizeLimit full(std::filesystem::file_size(StoreFolder() / "velkdatastore.dat"));
+             EXPECT_FALSE(step.End());
+         },
+         true},
+        {"the store opened again",
+         [&] {
+             store.CloseStore();
+             ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
+         },
+         true},
+        {"the device removed and made again",
+         [&] {
+             EXPECT_EQ(store.RemoveDevice("RLP1"), 1);
+             EXPECT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);
+         },
+         true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint64_t before = store.StoredMark("RLP1");
+        step.step();
+        const uint64_t after = store.StoredMark("RLP1");
+        EXPECT_NE(after, 0u);
+        EXPECT_EQ(after != before, step.moves);
+        if (step.moves) {
+            EXPECT_TRUE(given.insert(after).second) << "a mark given before";
+        }
+    }
+    std::string bytes;
+    uint64_t peeked = 0;
+    ASSERT_TRUE(store.PeekDeviceData("RLP1", bytes, peeked));
+    EXPECT_EQ(peeked, store.StoredMark("RLP1"));
+    EXPECT_EQ(store.StoredMark("NOPE"), 0u);
+    EXPECT_FALSE(store.PeekDeviceData("NOPE", bytes, peeked));
+    // The write inside the step the disk refused was heard with its mark of then.
+    EXPECT_EQ(heard->stored,
+              (std::vector<std::string>{"RLP1=v1", "RLP2=x", "RLP1=v2", "RLP1=" + std::string(5000, 'x')}));
+    EXPECT_EQ(heard->opened, 1);
+    store.SetPanelTextWatcher(nullptr);
 }
 
 // A worker's durable step (a send run's) holds nobody up: between its calls another thread

@@ -18,6 +18,7 @@
 #include "app/views/SystemDiagramView.h"
 #include "controller/EditSessions.h"
 #include "model/EditMessage.h"
+#include "platform/AnsweringWork.h"
 
 namespace {
 
@@ -810,7 +811,10 @@ void CWorkingView::EditorOk(int code, const std::string& name)
         if (list->ValidateIndexes() == -1 && list->Validate4CharNames().empty()) {
             list->StoreList(code);
             if (CVelkDoc* document = app_.GetDocument()) {
-                document->Store.ApplyEditMessagesToPanels();
+                // Thousands of panels to blank take a while: the window answers meanwhile.
+                velk::CAnsweringWork work(
+                    [this](int position, int range) { emit app_.Navigation.ShowStatusProgress(position, range); });
+                document->Store.ApplyEditMessagesToPanels(work.Steps());
                 document->Store.ClearEditMessages(CEditMessageQueues::kDeletionQueue);
             }
             CloseList();

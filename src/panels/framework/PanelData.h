@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "model/ModelNames.h"
 #include "panels/framework/PanelSectionOrder.h"
@@ -11,6 +13,7 @@
 class CAuxGridTable;
 class CButtonList;
 class CControllerCatalogue;
+class CSrcDestDeviceList;
 
 // The fields of a panel that the common sections of its file carry, whatever its family: the
 // header texts of the flash-version section, the custom-status flags, the keypad's orientation
@@ -70,8 +73,27 @@ void WriteDestCustomStatusRows(CPanelFileWriter& out, const PanelData& panel);
 
 // --- reading ---
 
-// kind 0 sources, 1 destinations: the name equals a catalogue device's 8-character name,
-// trimmed, or its group form. Empty and "NOTHING" are never known.
+// The names an exclude row may give for the devices of one side of the catalogue (kind 0
+// sources, 1 destinations): a device's 8-character name, trimmed, or its group form. Empty and
+// "NOTHING" are never known. A name a device has as it is is found by the catalogue's own
+// look-up; the others in a table of every device's names, made in one walk over the catalogue
+// at the first such name, so that the rows of a read cost one walk, not one each. The catalogue
+// must not change while it is used.
+class CExcludeNames {
+public:
+    CExcludeNames(const CControllerCatalogue& controller, int kind);
+    bool Knows(const std::string& name) const;
+
+private:
+    const CControllerCatalogue& controller_;
+    const CSrcDestDeviceList& devices_;
+    mutable std::optional<std::unordered_set<std::string>> names_;
+};
+// The names of the groups that the used devices of a catalogue (those with an index) belong
+// to, as the 8-character group table of the controller names them (a device without a group:
+// its name without its number), trimmed: the groups a keypad row may name.
+std::unordered_set<std::string> UsedGroupNames(const CSrcDestDeviceList& devices, const CControllerCatalogue& controller);
+// One name: CExcludeNames(controller, kind).Knows(name).
 bool IsKnownExcludeName(const CControllerCatalogue& controller, int kind, const std::string& name);
 // Reads a section that every family reads alike into the panel's data: the flash-version,
 // misc and logical-to-physical sections and the two exclude lists (names the catalogues do not

@@ -1,11 +1,14 @@
 #include "panels/framework/PanelFamily.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "controller/EditSessions.h"
 #include "controller/QX7Editor.h"
+#include "model/EditMessage.h"
 #include "panels/framework/DeletionReplay.h"
 #include "panels/framework/PanelEditorContext.h"
+#include "panels/framework/PanelNameIndex.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/framework/RlpEditor.h"
 #include "store/TsxDataStore.h"
@@ -16,6 +19,8 @@
 struct CPanelFamilyRegistrar::ReplayController {
     uint64_t run = 0;
     std::unique_ptr<CDeletionReplay> replay;
+    std::shared_ptr<CPanelNameIndex> index;
+    CPanelNameIndex::Found found;  // the replay's, in the index
 
     CDeletionReplay& For(CTsxDataStore& store, const EditorContext& context)
     {
@@ -24,8 +29,32 @@ struct CPanelFamilyRegistrar::ReplayController {
             const CQX7Editor reader(context);
             const std::string name = reader.FindControllerName();
             replay = std::make_unique<CDeletionReplay>(name.empty() ? nullptr : reader.SharedStoredModel(name));
+            if (replay->Controller() && !store.ReplaysEveryPanel())
+                replay->SetReach(CDeletionReach(Deletions(store), *replay->Controller()));
+            found = {};
         }
         return *replay;
+    }
+
+    // Whether the replay has to load the device's panel: not where its stored configuration is
+    // empty (never stored) or the deletions cannot reach it.
+    bool MayChange(CTsxDataStore& store, const EditorContext& context, const std::string& deviceName)
+    {
+        const CDeletionReplay& replay = For(store, context);
+        if (index && replay.Reach())
+            return index->MayChange(deviceName, *replay.Reach(), found);
+        std::string stored;
+        if (store.ReadDeviceData(deviceName, stored) != 1)
+            return true;
+        return !stored.empty() && replay.MayChange(stored);
+    }
+
+    static std::vector<edit_message> Deletions(const CTsxDataStore& store)
+    {
+        std::vector<edit_message> deletions(static_cast<size_t>(std::max(store.GetEditMessageCount(1), 0)));
+        for (size_t i = 0; i < deletions.size(); ++i)
+            store.GetEditMessage(1, static_cast<int>(i), deletions[i]);
+        return deletions;
     }
 };
 
@@ -40,6 +69,11 @@ CPanelFamilyRegistrar::CPanelFamilyRegistrar(PanelEditorContext context, CTsxDat
 }
 
 CPanelFamilyRegistrar::~CPanelFamilyRegistrar() = default;
+
+void CPanelFamilyRegistrar::SetNameIndex(std::shared_ptr<CPanelNameIndex> index)
+{
+    replayController_->index = std::move(index);
+}
 
 int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
 {
@@ -98,6 +132,12 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
                                   if (CEditSession* session =
                                           context.editSessions ? context.editSessions->Find(deviceName) : nullptr)
                                       session->TakeReplayedBase(before, after, context.store->ChangeNotes().Mark());
+                              },
+                              // No editor is made for a panel whose stored configuration the
+                              // deletions cannot reach, nor for one never stored.
+                              [context = *context_, controller = replayController_](const std::string& deviceName) {
+                                  return context.store == nullptr ||
+                                         controller->MayChange(*context.store, context, deviceName);
                               });
     }
     refreshes_.Register(family.kind, std::make_shared<CPanelRefresher>(family.make, *context_));

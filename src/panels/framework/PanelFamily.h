@@ -10,6 +10,7 @@
 #include "panels/framework/PanelFamilyTable.h"
 
 class CHostedEditor;
+class CPanelNameIndex;
 class CRefreshTable;
 class CRlpEditor;
 class CTsxDataStore;
@@ -112,6 +113,9 @@ public:
     int RegisterPanelFamily(const PanelFamily& family);
 
     const PanelEditorContext& Context() const { return *context_; }
+    // What the panels' stored configurations name, through which a deletion's replay finds the
+    // panels it may change (none: it reads each panel's bytes). Before any replay starts.
+    void SetNameIndex(std::shared_ptr<CPanelNameIndex> index);
 
 private:
     // Held apart, so that this header only declares the context.

@@ -601,14 +601,14 @@ void CRlpEditor::ToggleCustomStatus(int which)
 
 void CRlpEditor::ReadSourceExcludeSection(CPanelFileReader& in)
 {
-    panelfile::ReadExcludeSection(in, GetSourceExcludeList(),
-                                  [this](const std::string& name) { return IsKnownExcludeName(0, name) == 1; });
+    const panelfile::CExcludeNames names(GetController(), 0);
+    panelfile::ReadExcludeSection(in, GetSourceExcludeList(), [&names](const std::string& name) { return names.Knows(name); });
 }
 
 void CRlpEditor::ReadOutputExcludeSection(CPanelFileReader& in)
 {
-    panelfile::ReadExcludeSection(in, GetDestExcludeList(),
-                                  [this](const std::string& name) { return IsKnownExcludeName(1, name) == 1; });
+    const panelfile::CExcludeNames names(GetController(), 1);
+    panelfile::ReadExcludeSection(in, GetDestExcludeList(), [&names](const std::string& name) { return names.Knows(name); });
 }
 
 int CRlpEditor::IsKnownExcludeName(int kind, const std::string& name) const

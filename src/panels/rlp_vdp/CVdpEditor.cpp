@@ -281,8 +281,11 @@ int CVdpEditor::ClearDeletedDevice(const edit_message& message)
 {
     const int side = message.kind == CEditMessageQueues::kSourceDeleted ? kSources : kDestinations;
     int cleared = leftOut_.Names(side, TrimBlanks(message.name)) ? 1 : 0;
-    // The group entries of a side are counted with its first deletion only.
-    cleared += leftOut_.TakeGroups(side);
+    // The keypad rows of the deleted device's group, left out once no device is left in it. Rows
+    // of other groups the catalogue lacks are no reference to the deleted device: the panel is
+    // not stored again for them.
+    const std::string group = TrimBlanks(message.text);
+    cleared += !group.empty() && leftOut_.Groups(side, group) ? 1 : 0;
     return cleared;
 }
 

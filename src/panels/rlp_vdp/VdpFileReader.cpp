@@ -29,9 +29,9 @@ bool CVdpLeftOut::Names(int side, std::string_view name) const
     return names_.at(static_cast<size_t>(side)).count(name) != 0;
 }
 
-int CVdpLeftOut::TakeGroups(int side)
+bool CVdpLeftOut::Groups(int side, std::string_view group) const
 {
-    return std::exchange(groups_.at(static_cast<size_t>(side)), 0);
+    return groups_.at(static_cast<size_t>(side)).count(group) != 0;
 }
 
 const std::unordered_set<std::string>& CVdpGroupNames::Of(const CControllerCatalogue& controller, int side)
@@ -45,7 +45,7 @@ const std::unordered_set<std::string>& CVdpGroupNames::Of(const CControllerCatal
     const int hexNames = CConfNameFormatter::UseHexNames();
     if (known.stamp != catalogue.Stamp() || known.hexNames != hexNames ||
         !std::equal(table.begin(), table.end(), known.table.begin(), known.table.end(), same)) {
-        known.names = vdpfile::GroupNames(catalogue, controller);
+        known.names = panelfile::UsedGroupNames(catalogue, controller);
         known.stamp = catalogue.Stamp();
         known.hexNames = hexNames;
         known.table = table;
@@ -151,7 +151,7 @@ void CVdpFileReader::ReadKeypadSection(CPanelFileReader& in, VdpGrid grid)
     const int side = SideOf(grid);
     const std::unordered_set<std::string>& groups = groupNames_.Of(panel_.controller, side);
     CAuxGridTable& table = panel_.Grid(grid);
-    int& leftOut = leftOut_.groups_[static_cast<size_t>(side)];
+    std::set<std::string, std::less<>>& leftOut = leftOut_.groups_[static_cast<size_t>(side)];
     // The rows go by position; the unit field is not looked at.
     vdpfile::ReadNameRows(in, false, panel_.model.RowCount(grid),
                           [&](int row, std::string_view name8, std::string_view name4) {
@@ -159,7 +159,7 @@ void CVdpFileReader::ReadKeypadSection(CPanelFileReader& in, VdpGrid grid)
                               std::string group4 = Bounded(TrimBlanks(name4));
                               if (groups.count(group8) == 0) {
                                   if (!group8.empty())
-                                      ++leftOut;
+                                      leftOut.insert(group8);
                                   group8.clear();
                                   group4.clear();
                               }

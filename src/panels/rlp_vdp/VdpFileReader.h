@@ -16,23 +16,23 @@
 class CPanelFileReader;
 
 // What a reading of a VDP panel file left out because the catalogues no longer hold it, by side
-// (1 sources, 2 destinations): the device names of its name rows (trimmed), and the number of
-// its keypad rows whose group no device of the side belongs to. The stored file still names them
-// until it is written again: a deletion of such a device changes the file.
+// (1 sources, 2 destinations): the device names of its name rows and the groups of its keypad
+// rows that no device of the side belongs to (both trimmed). The stored file still names them
+// until it is written again: a deletion of such a device, or of the last device of such a group,
+// changes the file.
 class CVdpLeftOut {
 public:
     bool Names(int side, std::string_view name) const;
-    // The keypad rows of the side left out, counted once: none from then on.
-    int TakeGroups(int side);
+    bool Groups(int side, std::string_view group) const;
     void Clear() { *this = {}; }
 
 private:
     friend class CVdpFileReader;
     std::array<std::set<std::string, std::less<>>, 3> names_;
-    std::array<int, 3> groups_{};
+    std::array<std::set<std::string, std::less<>>, 3> groups_;
 };
 
-// The group names a keypad section of a side may name (vdpfile::GroupNames), as last worked out
+// The group names a keypad section of a side may name (panelfile::UsedGroupNames), as last worked out
 // with what they came from: the catalogue (its stamp), the 8-character group table and the name
 // form. A file is read again and again (each load, each send) while these stay as they were; a
 // walk over the catalogue costs more than the rest of the reading. Kept by the panel's owner

@@ -119,9 +119,5 @@ private:
     mutable std::vector<Slot> slots_;
 };
 
-// The names of the groups that the devices of a catalogue belong to, as the 8-character group
-// table of the controller names them (a device without a group: its name without its number),
-// trimmed.
-std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, const CControllerCatalogue& controller);
 
 }  // namespace vdpfile

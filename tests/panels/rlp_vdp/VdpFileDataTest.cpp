@@ -96,9 +96,10 @@ TEST(VdpFileData, FilledFileReadAndWrittenAgain)
     EXPECT_TRUE(bare.leftOut.Names(2, "MON    2"));
     EXPECT_FALSE(bare.leftOut.Names(2, "MON    1")) << "no row names it";
     EXPECT_FALSE(bare.leftOut.Names(1, "NOTHING"));
-    EXPECT_EQ(bare.leftOut.TakeGroups(1), 2);
-    EXPECT_EQ(bare.leftOut.TakeGroups(1), 0) << "counted once";
-    EXPECT_EQ(bare.leftOut.TakeGroups(2), 1);
+    EXPECT_TRUE(bare.leftOut.Groups(1, "CAM"));
+    EXPECT_TRUE(bare.leftOut.Groups(1, "VTR"));
+    EXPECT_TRUE(bare.leftOut.Groups(2, "MON"));
+    EXPECT_FALSE(bare.leftOut.Groups(2, "CAM")) << "no row of the side names it";
     // A reading of another text notes afresh.
     bare.Read(VdpDefaultFileBytes(kVdpDefaultFiles[0]));
     EXPECT_FALSE(bare.leftOut.Names(1, "CAM1"));
